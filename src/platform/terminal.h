@@ -1,0 +1,58 @@
+// What the screen and key input need from the user's terminal. The real
+// backend (ncursesw) and the headless twin for tests both implement it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/screen_memory.h"
+
+namespace platform {
+
+// One key as the PC keyboard BIOS would give it: a character (extended false)
+// or the scan code of an extended key (extended true): Up is {true, 0x48}.
+struct Key {
+  bool extended = false;
+  uint8_t code = 0;
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+// What a read from the terminal can bring: a key, or the news that the
+// terminal changed its size (Rows() then tells the new height).
+struct KeyEvent {
+  enum class Kind { kKey, kResize } kind = Kind::kKey;
+  Key key;
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Height of the terminal in rows: what the PC's BIOS kept as its row count.
+  virtual int Rows() = 0;
+  // true on a terminal that shows colours (and NO_COLOR is not set).
+  virtual bool HasColour() = 0;
+
+  // Bring the terminal up to date with the screen: only changed cells are sent.
+  virtual void Present(const ScreenMemory& screen) = 0;
+
+  // Wait for the next key: timeout_ms < 0 waits for ever (without using the
+  // CPU), 0 only looks, > 0 waits at most that long. Nothing waiting: nullopt.
+  virtual std::optional<KeyEvent> ReadKey(int timeout_ms) = 0;
+
+  virtual void Beep() = 0;
+
+  // Hand the terminal to another program and take it back afterwards; the
+  // next Present draws the whole screen again.
+  virtual void Release() = 0;
+  virtual void Reclaim() = 0;
+};
+
+// Wall-clock waits, behind an interface so tests need not sleep.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual void SleepMs(int ms) = 0;
+};
+
+}  // namespace platform
