@@ -42,6 +42,23 @@ inline constexpr size_t kSectionTableMax = 140;
 inline constexpr size_t kInfoLineRoom = 58;
 inline constexpr size_t kInfoLineMax = 10;
 
+// Table offsets of the array entries, 1-based as the fields count them.
+inline constexpr size_t MenuTitleAt(size_t k) {
+  return kMenuTitles + 41 * (k - 1);
+}
+inline constexpr size_t SectionNameAt(size_t i) {
+  return 0x0077 + 41 * i;
+}
+inline constexpr size_t LineIndexAt(size_t k) {
+  return kLineCount + 2 * k;
+}
+inline constexpr size_t SectionTableAt(size_t i) {
+  return 0x8CE7 + 2 * i;
+}
+inline constexpr size_t InfoLineAt(size_t i) {
+  return 0x8DC8 + 59 * i;
+}
+
 inline constexpr uint8_t kTableFiller = 0x49;  // bytes the viewer never reads
 inline constexpr uint8_t kTextFiller = ' ';
 inline constexpr uint8_t kLineEnd = 0x0D;
