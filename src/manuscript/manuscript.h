@@ -69,13 +69,13 @@ std::string MenuTitle(const Manuscript& m, int k);  // k = 1..3
 uint8_t& MenuStyle(Manuscript& m);
 uint8_t MenuStyle(const Manuscript& m);
 uint8_t SectionNameCount(const Manuscript& m);
-const std::string& SectionName(const Manuscript& m, int i);  // i = 1..56
+const std::string& SectionName(const Manuscript& m, int i);   // i = 1..56
 void SetSectionName(Manuscript& m, int i, std::string name);  // cut to 40
-uint16_t LineCount(const Manuscript& m);  // clamped to 16,800
-uint8_t SectionCount(const Manuscript& m);  // clamped to 140
-uint16_t SectionStart(const Manuscript& m, int i);  // SectionTable entry i = 1..140
+uint16_t LineCount(const Manuscript& m);                      // clamped to 16,800
+uint8_t SectionCount(const Manuscript& m);                    // clamped to 140
+uint16_t SectionStart(const Manuscript& m, int i);            // SectionTable entry i = 1..140
 bool DictionaryUsed(const Manuscript& m);
-uint8_t InfoLineCount(const Manuscript& m);  // clamped to 10
+uint8_t InfoLineCount(const Manuscript& m);        // clamped to 10
 std::string InfoLine(const Manuscript& m, int i);  // i = 1..10
 uint8_t OutputPermission(const Manuscript& m);
 
@@ -112,5 +112,7 @@ struct Problem {
   std::string message;  // what is wrong, in plain words
 };
 std::vector<Problem> Validate(std::span<const uint8_t> block);
+// One problem as a line of text: "LineIndex[3]: offset 64600 lies outside ...".
+std::string DescribeProblem(const Problem& problem);
 
 }  // namespace manuscript
