@@ -13,7 +13,7 @@
 
 namespace screen {
 
-// The characters of the box styles (code page 437).
+// Box styles of DrawBox and DrawFrame; any other value is drawn as its low byte.
 inline constexpr uint16_t kBoxBlank = 0;
 inline constexpr uint16_t kBoxSingle = 1;
 inline constexpr uint16_t kBoxDouble = 2;
