@@ -1,0 +1,18 @@
+// The key loop and all movement through the text.
+#pragma once
+
+#include "viewer/viewer.h"
+
+namespace viewer {
+
+// Reads and acts on keys until Q (or until the run is over).
+void KeyLoop(Viewer& v);
+// One line forward, unless the last line is on the last text row already.
+void LineDown(Viewer& v);
+// The information window over the page, until a key is pressed.
+void ShowInfoScreen(Viewer& v);
+// "  Quit? (Y/N) Y  " on the status row: Enter or Y ends the run (Shutdown),
+// N or Esc go back to the page.
+void QuitQuestion(Viewer& v);
+
+}  // namespace viewer

@@ -1,0 +1,54 @@
+// The viewer: the whole run's state in one Viewer, built in main, and the
+// state of the viewer core itself (position in the book, screen size,
+// display attributes of the colour scheme in force).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "manuscript/manuscript.h"
+#include "output/output_state.h"
+#include "platform/terminal.h"
+#include "screen/screen.h"
+#include "search/search_state.h"
+
+namespace viewer {
+
+// The smallest and largest screens the viewer works with: a title line, a
+// status line and at least two text rows; ScreenRows is 8 bits wide.
+inline constexpr int kMinScreenRows = 4;
+inline constexpr int kMaxScreenRows = 255;
+
+struct ViewerState {
+  uint8_t ScreenRows = 25;   // row 1 title, rows 2..ScreenRows-1 text, row ScreenRows status
+  uint8_t DisplayClass = 3;  // 1 monochrome, 2 colour below EGA, 3 EGA or VGA
+  uint8_t SavedAttr = 0x07;  // console colour found at start, restored at the end
+  uint8_t NormalAttr = 0x07;
+  uint8_t BoldAttr = 0x0E;
+  uint8_t ItalicAttr = 0x0A;
+  uint8_t UnderlineAttr = 0x0F;
+  uint8_t BarAttr = 0x70;
+  uint8_t PromptAttr = 0x0F;     // bottom-line prompts and messages
+  uint8_t HighlightAttr = 0x70;  // text found by the search
+  uint16_t LineCount = 0;        // working copy of the book's line count
+  uint16_t TopLine = 1;          // the line on screen row 2
+  uint8_t SideScroll = 0;        // columns the text is shifted to the left
+  std::string MarginText;        // LeftMargin spaces before every text line
+  // Set by Shutdown: the run is over, and every loop and command returns at
+  // once so that main can end the program (restoring the terminal) itself.
+  bool quit = false;
+};
+
+struct Viewer {
+  manuscript::Manuscript& book;
+  screen::Screen& screen;
+  platform::Clock& clock;
+  // The command-line parameters, without the program name.
+  std::vector<std::string> args;
+  ViewerState state;
+  search::SearchState search;
+  output::OutputState output;
+};
+
+}  // namespace viewer
