@@ -154,7 +154,7 @@ LineRange CurrentSectionRange(const Manuscript& m, uint16_t top_line) {
   // then starts at line 1 at the earliest and ends at LineCount at the
   // latest, so that callers walking it stay inside the book.
   const int first = std::max<int>(SectionStart(m, i), 1);
-  const int last = i < count ? std::clamp(SectionStart(m, i + 1) - 1, 0, lines) : lines;
+  const int last = i < count ? std::min(SectionStart(m, i + 1) - 1, lines) : lines;
   return {static_cast<uint16_t>(first), static_cast<uint16_t>(last)};
 }
 
