@@ -4,8 +4,8 @@
 // the blink / bright-background switch are state of this screen too.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
