@@ -1,0 +1,26 @@
+#include "makebook/diagnostics.h"
+
+#include <algorithm>
+
+namespace makebook {
+
+std::string FormatDiagnostic(std::string_view file, const Diagnostic& d) {
+  std::string out(file);
+  if (d.line > 0) out += ":" + std::to_string(d.line);
+  if (d.line > 0 && d.column > 0) out += ":" + std::to_string(d.column);
+  out += d.kind == Diagnostic::Kind::kError ? ": error: " : ": warning: ";
+  return out + d.message;
+}
+
+bool HasErrors(const std::vector<Diagnostic>& diagnostics) {
+  return std::any_of(diagnostics.begin(), diagnostics.end(),
+                     [](const Diagnostic& d) { return d.kind == Diagnostic::Kind::kError; });
+}
+
+std::string Grouped(size_t n) {
+  std::string digits = std::to_string(n);
+  for (size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
+  return digits;
+}
+
+}  // namespace makebook

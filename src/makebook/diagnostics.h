@@ -1,0 +1,27 @@
+// Errors and warnings about a book source or a file, in the form compilers
+// use: "FILE:LINE:COL: error: message" (the column, or line and column, left
+// out where they mean nothing).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace makebook {
+
+struct Diagnostic {
+  enum class Kind { kError, kWarning };
+  Kind kind = Kind::kError;
+  int line = 0;    // 1-based source line, 0 for the file as a whole
+  int column = 0;  // 1-based character of the line, 0 for the line as a whole
+  std::string message;
+};
+
+std::string FormatDiagnostic(std::string_view file, const Diagnostic& d);
+bool HasErrors(const std::vector<Diagnostic>& diagnostics);
+
+// A number with its thousands grouped: 64512 -> "64,512".
+std::string Grouped(size_t n);
+
+}  // namespace makebook
