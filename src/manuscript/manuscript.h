@@ -99,6 +99,9 @@ void ClassifyLine(Manuscript& m, uint16_t position);
 void ResetLineKind(Manuscript& m);
 // Reads one run at position (which moves past it) and returns the number of
 // bytes consumed; normal_attr is the attribute of runs of a plain drawing line.
+// On a line end nothing is read or changed. An incomplete run (a line end
+// where one of its bytes, or an escape's third byte, belongs) leaves position
+// on that line end and run_count 0, so it is neither drawn nor added to text.
 int DecodeRun(Manuscript& m, uint16_t& position, uint8_t normal_attr);
 // The plain text of line n, at most 255 characters (code page 437 bytes).
 std::string LineText(Manuscript& m, uint16_t n, bool keep_codes);
