@@ -1,5 +1,6 @@
 #include "makebook/compress.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,20 @@ size_t LiteralPrefixLength(std::string_view text) {
   return 0;
 }
 
+// The fragment codes of the dictionary by the first character of their
+// fragment.
+const std::array<std::vector<uint8_t>, 256>& CodesByFirstCharacter() {
+  static const std::array<std::vector<uint8_t>, 256> table = [] {
+    std::array<std::vector<uint8_t>, 256> codes;
+    for (int c = manuscript::kFirstFragmentCode; c <= manuscript::kLastFragmentCode; ++c) {
+      const auto code = static_cast<uint8_t>(c);
+      codes[static_cast<uint8_t>(manuscript::Fragment(code)[0])].push_back(code);
+    }
+    return codes;
+  }();
+  return table;
+}
+
 }  // namespace
 
 std::string CompressLine(std::string_view text) {
@@ -28,12 +43,11 @@ std::string CompressLine(std::string_view text) {
     cost[i] = 1 + cost[i + 1];
     if (i < first) continue;
     const std::string_view rest = text.substr(i);
-    for (int c = manuscript::kFirstFragmentCode; c <= manuscript::kLastFragmentCode; ++c) {
-      const std::string_view fragment = manuscript::Fragment(static_cast<uint8_t>(c));
-      if (fragment[0] != rest[0] || !rest.starts_with(fragment)) continue;
-      if (1 + cost[i + fragment.size()] < cost[i]) {
+    for (uint8_t c : CodesByFirstCharacter()[static_cast<uint8_t>(rest[0])]) {
+      const std::string_view fragment = manuscript::Fragment(c);
+      if (rest.starts_with(fragment) && 1 + cost[i + fragment.size()] < cost[i]) {
         cost[i] = 1 + cost[i + fragment.size()];
-        code[i] = static_cast<uint8_t>(c);
+        code[i] = c;
       }
     }
   }

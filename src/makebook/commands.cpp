@@ -1,0 +1,169 @@
+#include "makebook/commands.h"
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "makebook/binder.h"
+#include "makebook/check.h"
+#include "makebook/diagnostics.h"
+#include "makebook/file_io.h"
+#include "makebook/image.h"
+#include "manuscript/layout.h"
+#include "manuscript/manuscript.h"
+
+namespace makebook {
+namespace {
+
+namespace layout = manuscript::layout;
+using Bytes = std::vector<uint8_t>;
+
+struct Context {
+  const Options& options;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+void FileError(Context& c, const std::string& file, const std::string& message) {
+  c.err << FormatDiagnostic(file, {Diagnostic::Kind::kError, 0, 0, message}) << "\n";
+}
+
+std::optional<Bytes> Read(Context& c, const std::string& path) {
+  FileBytes file = ReadWholeFile(path);
+  if (!file.error.empty()) {
+    FileError(c, path, "cannot read it: " + file.error);
+    return std::nullopt;
+  }
+  return std::move(file.bytes);
+}
+
+int Write(Context& c, std::span<const uint8_t> bytes,
+          const std::optional<std::string>& mode_of = std::nullopt) {
+  const std::string error = WriteFileReplacing(c.options.output, bytes, mode_of);
+  if (error.empty()) return kExitDone;
+  FileError(c, c.options.output, "cannot write it: " + error);
+  return kExitBadInput;
+}
+
+std::optional<Bytes> Compile(Context& c) {
+  std::optional<Bytes> source = Read(c, c.options.input);
+  if (!source) return std::nullopt;
+  const Compilation compiled =
+      CompileBook(std::string_view(reinterpret_cast<const char*>(source->data()), source->size()));
+  for (const Diagnostic& d : compiled.diagnostics) {
+    c.err << FormatDiagnostic(c.options.input, d) << "\n";
+  }
+  if (compiled.block.empty()) return std::nullopt;
+  return compiled.block;
+}
+
+// Binding refuses a block that breaks an invariant, unless forced.
+bool AcceptBlock(Context& c, const std::string& name, std::span<const uint8_t> block) {
+  const std::vector<std::string> broken = BrokenInvariants(block);
+  const Diagnostic::Kind kind =
+      c.options.force ? Diagnostic::Kind::kWarning : Diagnostic::Kind::kError;
+  for (const std::string& problem : broken) {
+    c.err << FormatDiagnostic(name, {kind, 0, 0, "the block breaks an invariant: " + problem})
+          << "\n";
+  }
+  if (broken.empty() || c.options.force) return true;
+  c.err << "makebook: nothing written; --force binds a block that breaks an invariant\n";
+  return false;
+}
+
+int Bind(Context& c, const std::string& block_name, std::span<const uint8_t> block) {
+  if (!AcceptBlock(c, block_name, block)) return kExitBadInput;
+  const std::string viewer = c.options.viewer.empty() ? ViewerNextToMakebook() : c.options.viewer;
+  std::optional<Bytes> program = Read(c, viewer);
+  if (!program) return kExitBadInput;
+  const BlockPlace place = FindBlock(*program);
+  if (!place.error.empty()) {
+    FileError(c, viewer, "cannot serve as the viewer to copy: it " + place.error);
+    return kExitBadInput;
+  }
+  return Write(c, BindBlock(*program, place.offset, block), viewer);
+}
+
+void Summary(Context& c, std::span<const uint8_t> block) {
+  const uint16_t lines = manuscript::LineCount(manuscript::Open(block));
+  c.out << "makebook: wrote " << c.options.output << " (" << Grouped(lines)
+        << (lines == 1 ? " line, " : " lines, ") << Grouped(TextBytesUsed(block)) << " of "
+        << Grouped(layout::kTextSize) << " text bytes)\n";
+}
+
+int RunImage(Context& c) {
+  std::optional<Bytes> block = Compile(c);
+  if (!block) return kExitBadInput;
+  const int result = Write(c, *block);
+  if (result == kExitDone) Summary(c, *block);
+  return result;
+}
+
+int RunBuild(Context& c) {
+  std::optional<Bytes> block = Compile(c);
+  if (!block) return kExitBadInput;
+  const int result = Bind(c, c.options.input, *block);
+  if (result == kExitDone) Summary(c, *block);
+  return result;
+}
+
+int RunBind(Context& c) {
+  std::optional<Bytes> block = Read(c, c.options.input);
+  if (!block) return kExitBadInput;
+  if (block->size() != layout::kBlockSize) {
+    FileError(
+        c, c.options.input,
+        "is " + Grouped(block->size()) + " bytes; a bare block is " + Grouped(layout::kBlockSize));
+    return kExitBadInput;
+  }
+  return Bind(c, c.options.input, *block);
+}
+
+int RunExtract(Context& c) {
+  std::optional<Bytes> program = Read(c, c.options.input);
+  if (!program) return kExitBadInput;
+  const BlockPlace place = FindBlock(*program);
+  if (!place.error.empty()) {
+    FileError(c, c.options.input, "is not a book program: it " + place.error);
+    return kExitBadInput;
+  }
+  return Write(c, std::span<const uint8_t>(*program).subspan(place.offset, layout::kBlockSize));
+}
+
+int RunCheck(Context& c) {
+  std::optional<Bytes> file = Read(c, c.options.input);
+  if (!file) return kExitBadInput;
+  const FileBlock found = BlockOfFile(*file);
+  if (!found.error.empty()) {
+    FileError(c, c.options.input, found.error);
+    return kExitBadInput;
+  }
+  c.out << c.options.input << ": "
+        << (found.bare ? "bare block" : "book program, block at byte " + Grouped(found.offset))
+        << "\n";
+  const BlockReport report = ReportBlock(found.block);
+  c.out << report.text;
+  return report.ok ? kExitDone : kExitBadInput;
+}
+
+}  // namespace
+
+int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  Context c{options, out, err};
+  switch (options.command) {
+    case Command::kImage:
+      return RunImage(c);
+    case Command::kCheck:
+      return RunCheck(c);
+    case Command::kBuild:
+      return RunBuild(c);
+    case Command::kBind:
+      return RunBind(c);
+    case Command::kExtract:
+      return RunExtract(c);
+  }
+  return kExitBadUsage;
+}
+
+}  // namespace makebook

@@ -1,0 +1,29 @@
+// The commands of makebook, as its command line calls them.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace makebook {
+
+enum class Command { kImage, kCheck, kBuild, kBind, kExtract };
+
+struct Options {
+  Command command = Command::kImage;
+  std::string input;   // SOURCE, IMAGE, PROGRAM or FILE
+  std::string output;  // -o
+  std::string viewer;  // --viewer; empty: the viewer next to makebook
+  bool force = false;  // --force: bind a block that breaks an invariant
+};
+
+// Exit codes: 0 done, 1 bad input (the source, a file or the template).
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitBadInput = 1;
+inline constexpr int kExitBadUsage = 2;
+
+// Runs one command. Reports go to out, errors and warnings to err, each as
+// "FILE:LINE:COL: error: ..." (line and column where they mean something).
+// No output file is written unless the command succeeds.
+int RunCommand(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace makebook

@@ -1,0 +1,129 @@
+// makebook: the command line of the book-making tool.
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "makebook/commands.h"
+
+namespace {
+
+using makebook::Command;
+using makebook::Options;
+
+constexpr std::string_view kUsage =
+    "usage: makebook image SOURCE -o IMAGE\n"
+    "       makebook check FILE\n"
+    "       makebook build SOURCE -o PROGRAM [--viewer PATH] [--force]\n"
+    "       makebook bind IMAGE -o PROGRAM [--viewer PATH] [--force]\n"
+    "       makebook extract PROGRAM -o IMAGE\n"
+    "       makebook --help | --version\n";
+
+constexpr std::string_view kHelp =
+    "Makes self-contained book programs: a copy of the viewer that carries one book.\n"
+    "\n"
+    "Commands:\n"
+    "  image SOURCE -o IMAGE      compile a book source into a bare block (101,458 bytes)\n"
+    "  check FILE                 show the fields of a bare block or a book program and every\n"
+    "                             broken invariant; exit status 1 when one is broken\n"
+    "  build SOURCE -o PROGRAM    compile a book source and bind it into a book program\n"
+    "  bind IMAGE -o PROGRAM      bind a bare block into a book program\n"
+    "  extract PROGRAM -o IMAGE   take the block out of a book program\n"
+    "\n"
+    "Options:\n"
+    "  -o FILE          the file to write; written completely or not at all\n"
+    "  --viewer PATH    the viewer program to copy (default: the viewer next to makebook)\n"
+    "  --force          bind a block that breaks an invariant of the image anyway\n"
+    "  --help           show this help\n"
+    "  --version        show the version\n"
+    "\n"
+    "Exit status: 0 done, 1 bad input, 2 bad usage.\n"
+    "The book source format is described in docs/book-format.md.\n";
+
+struct Parsed {
+  std::optional<Options> options;
+  std::string error;  // bad usage, when not empty
+  bool help = false;
+  bool version = false;
+};
+
+std::optional<Command> CommandNamed(std::string_view name) {
+  if (name == "image") return Command::kImage;
+  if (name == "check") return Command::kCheck;
+  if (name == "build") return Command::kBuild;
+  if (name == "bind") return Command::kBind;
+  if (name == "extract") return Command::kExtract;
+  return std::nullopt;
+}
+
+// Checks that each option suits the command; returns the complaint or "".
+std::string CheckFit(const Options& o, bool has_output, const std::string& name) {
+  const bool binds = o.command == Command::kBuild || o.command == Command::kBind;
+  if (o.input.empty()) return name + " needs an input file";
+  if (o.command == Command::kCheck && has_output) return "check writes no file; -o is not used";
+  if (o.command != Command::kCheck && !has_output) return name + " needs -o FILE";
+  if (!binds && (o.force || !o.viewer.empty())) {
+    return "--viewer and --force belong to build and bind";
+  }
+  return {};
+}
+
+Parsed ParseArguments(const std::vector<std::string>& args) {
+  Parsed p;
+  for (const std::string& a : args) {
+    if (a == "--help") p.help = true;
+    if (a == "--version") p.version = true;
+  }
+  if (p.help || p.version) return p;
+  if (args.empty()) return {{}, "no command given", false, false};
+  std::optional<Command> command = CommandNamed(args[0]);
+  if (!command) return {{}, "unknown command \"" + args[0] + "\"", false, false};
+  Options o;
+  o.command = *command;
+  bool has_output = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool takes_value = a == "-o" || a == "--viewer";
+    if (takes_value && i + 1 >= args.size()) return {{}, a + " needs a file name", false, false};
+    if (a == "-o") {
+      if (has_output) return {{}, "-o is given twice", false, false};
+      o.output = args[++i];
+      has_output = true;
+    } else if (a == "--viewer") {
+      o.viewer = args[++i];
+    } else if (a == "--force") {
+      o.force = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return {{}, "unknown option \"" + a + "\"", false, false};
+    } else if (!o.input.empty()) {
+      return {{}, "one input file only (\"" + o.input + "\", then \"" + a + "\")", false, false};
+    } else {
+      o.input = a;
+    }
+  }
+  if (std::string misfit = CheckFit(o, has_output, args[0]); !misfit.empty()) {
+    return {{}, misfit, false, false};
+  }
+  return {o, {}, false, false};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const Parsed parsed = ParseArguments(args);
+  if (parsed.help) {
+    std::cout << kUsage << "\n" << kHelp;
+    return makebook::kExitDone;
+  }
+  if (parsed.version) {
+    std::cout << "makebook " << BOOK_VERSION << "\n";
+    return makebook::kExitDone;
+  }
+  if (!parsed.options) {
+    std::cerr << "makebook: " << parsed.error << "\n" << kUsage << "Try \"makebook --help\".\n";
+    return makebook::kExitBadUsage;
+  }
+  return makebook::RunCommand(*parsed.options, std::cout, std::cerr);
+}

@@ -1,0 +1,153 @@
+// The makebook program as a user runs it: the command-line forms, exit
+// codes and messages, the default viewer, and binding the real viewer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "makebook/binder.h"
+#include "test_helpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using makebook_test::ReadText;
+using makebook_test::WriteText;
+
+std::string BuildPath(std::string_view name) {
+  const char* dir = std::getenv("BOOK_BUILD_DIR");
+  return (fs::path(dir ? dir : ".") / name).string();
+}
+
+struct Result {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    makebook_ = BuildPath("makebook");
+    ASSERT_TRUE(fs::exists(makebook_)) << makebook_ << " is missing: build the makebook target";
+  }
+
+  Result Run(const std::vector<std::string>& args, const std::string& program = "") {
+    std::string command = Quoted(program.empty() ? makebook_ : program);
+    for (const std::string& a : args) command += " " + Quoted(a);
+    command += " >" + Quoted(dir_ / "stdout") + " 2>" + Quoted(dir_ / "stderr") + "; echo $? >" +
+               Quoted(dir_ / "rc");
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return {std::stoi(ReadText(dir_ / "rc")), ReadText(dir_ / "stdout"), ReadText(dir_ / "stderr")};
+  }
+
+  std::string makebook_;
+  makebook_test::TempDir dir_;
+};
+
+TEST_F(CliTest, BadUsageExitsWithTwo) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "no command given"},
+      {{"frobnicate"}, "unknown command \"frobnicate\""},
+      {{"image", "a.src"}, "image needs -o FILE"},
+      {{"build", "a.src", "--viewer", "v"}, "build needs -o FILE"},
+      {{"image", "-o", "x"}, "image needs an input file"},
+      {{"check", "a", "-o", "x"}, "check writes no file; -o is not used"},
+      {{"image", "a", "-o", "x", "--force"}, "--viewer and --force belong to build and bind"},
+      {{"extract", "p", "-o", "x", "--viewer", "v"},
+       "--viewer and --force belong to build and bind"},
+      {{"image", "a", "b", "-o", "x"}, "one input file only (\"a\", then \"b\")"},
+      {{"image", "a", "-o"}, "-o needs a file name"},
+      {{"bind", "a", "-o", "x", "--viewer"}, "--viewer needs a file name"},
+      {{"image", "a", "-o", "x", "-o", "y"}, "-o is given twice"},
+      {{"image", "a", "-x", "-o", "y"}, "unknown option \"-x\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_TRUE(
+        r.err.starts_with("makebook: " + c.message + "\nusage: makebook image SOURCE -o IMAGE\n"))
+        << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  const Result help = Run({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(
+      help.out.starts_with("usage: makebook image SOURCE -o IMAGE\n"
+                           "       makebook check FILE\n"
+                           "       makebook build SOURCE -o PROGRAM [--viewer PATH] [--force]\n"
+                           "       makebook bind IMAGE -o PROGRAM [--viewer PATH] [--force]\n"
+                           "       makebook extract PROGRAM -o IMAGE\n"))
+      << help.out;
+  EXPECT_EQ(Run({"image", "--help"}).exit_code, 0);
+  const Result version = Run({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(version.out.starts_with("makebook ")) << version.out;
+  EXPECT_TRUE(version.out.ends_with("\n"));
+}
+
+TEST_F(CliTest, BadInputExitsWithOne) {
+  WriteText(dir_ / "bad.src", "ok\n.margin 81\n");
+  const Result r = Run({"image", dir_ / "bad.src", "-o", dir_ / "bad.img"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err,
+            dir_ / "bad.src" + ":2:9: error: .margin takes a number from 0 to 80, not \"81\"\n");
+  EXPECT_FALSE(fs::exists(dir_ / "bad.img"));
+  EXPECT_EQ(Run({"check", dir_ / "bad.src"}).exit_code, 1);
+}
+
+TEST_F(CliTest, DefaultViewerIsTheOneNextToMakebook) {
+  const fs::path tools = dir_.path() / "tools";
+  fs::create_directory(tools);
+  fs::copy_file(makebook_, tools / "makebook");
+  WriteText(dir_ / "book.src", "Hello\n");
+  const std::string program = (tools / "makebook").string();
+
+  const Result missing = Run({"build", dir_ / "book.src", "-o", dir_ / "book"}, program);
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err,
+            (tools / "viewer").string() + ": error: cannot read it: No such file or directory\n");
+
+  const std::string viewer = std::string(100, 'v') + std::string(makebook::kBlockMarker) +
+                             std::string(101458, 'b') + std::string(100, 'v');
+  WriteText((tools / "viewer").string(), viewer);
+  const Result built = Run({"build", dir_ / "book.src", "-o", dir_ / "book"}, program);
+  EXPECT_EQ(built.exit_code, 0) << built.err;
+  EXPECT_EQ(built.out, "makebook: wrote " + dir_ / "book" + " (1 line, 6 of 64,512 text bytes)\n");
+  EXPECT_EQ(ReadText(dir_ / "book").substr(0, 122), viewer.substr(0, 122));
+  EXPECT_EQ(ReadText(dir_ / "book").substr(122, 6), "Hello\r");
+}
+
+// The real viewer as the template, once it is built.
+TEST_F(CliTest, BindsTheRealViewer) {
+  const std::string viewer = BuildPath("viewer");
+  if (!fs::exists(viewer)) GTEST_SKIP() << "no viewer built yet at " << viewer;
+  const std::string source = makebook_test::SourcePath("tests/makebook/every_construct.book");
+  ASSERT_EQ(Run({"image", source, "-o", dir_ / "book.img"}).exit_code, 0);
+  const Result built = Run({"build", source, "-o", dir_ / "book", "--viewer", viewer});
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  EXPECT_EQ(fs::file_size(dir_ / "book"), fs::file_size(viewer));
+  EXPECT_NE(fs::status(dir_ / "book").permissions() & fs::perms::owner_exec, fs::perms::none);
+  const Result checked = Run({"check", dir_ / "book"});
+  EXPECT_EQ(checked.exit_code, 0) << checked.out;
+  EXPECT_NE(checked.out.find(": book program, block at byte "), std::string::npos);
+  ASSERT_EQ(Run({"extract", dir_ / "book", "-o", dir_ / "back.img"}).exit_code, 0);
+  EXPECT_EQ(ReadText(dir_ / "back.img"), ReadText(dir_ / "book.img"));
+}
+
+}  // namespace
