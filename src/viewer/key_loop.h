@@ -5,6 +5,9 @@
 
 namespace viewer {
 
+// The whole run: start-up, the first screen (the section menu of a book
+// with two or more sections, else the first page), the key loop, Shutdown.
+void RunViewer(Viewer& v);
 // Reads and acts on keys until Q (or until the run is over).
 void KeyLoop(Viewer& v);
 // One line forward, unless the last line is on the last text row already.

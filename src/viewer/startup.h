@@ -25,8 +25,6 @@ ColourChoice ReadColourParameter(const std::vector<std::string>& args);
 // The line that rejects a bad colour parameter: "Valid colours 0..18".
 std::string BadColourText();
 
-// The whole run: start-up, the first screen, the key loop, Shutdown.
-void RunViewer(Viewer& v);
 // Start-up up to the first screen (the first part of RunViewer). false when
 // the command line was rejected: the message is on the console and the run
 // is over (state.quit).

@@ -1,0 +1,263 @@
+// The key loop, and RunViewer around it. This is the one file of the viewer
+// core that calls up into the command modules (search, section menu).
+#include "viewer/key_loop.h"
+
+#include "screen/console.h"
+#include "screen/keys.h"
+#include "screen/windows.h"
+#include "screen/writer.h"
+#include "search/commands.h"
+#include "search/prompts.h"
+#include "viewer/page.h"
+#include "viewer/startup.h"
+#include "viewer/status.h"
+
+namespace viewer {
+namespace {
+
+constexpr uint8_t kMaxStepRight = 185;  // Right and steps of 8 only below this
+constexpr uint8_t kScanAltC = 0x2E;
+
+int PageStep(const Viewer& v) {
+  return v.state.ScreenRows - 3;
+}
+
+bool HasMenu(const Viewer& v) {
+  return manuscript::SectionNameCount(v.book) > 1;
+}
+
+void LineUp(Viewer& v) {
+  if (v.state.TopLine <= 1) return;
+  ScrollRows(v, true);
+  --v.state.TopLine;
+  DrawLine(v, v.state.TopLine, 2);
+}
+
+void StepLeft(Viewer& v) {
+  uint8_t& side = v.state.SideScroll;
+  side = side <= 7 ? 0 : static_cast<uint8_t>(side - 8);
+  RedrawPage(v);
+}
+
+void StepRight(Viewer& v) {
+  if (v.state.SideScroll > kMaxStepRight) return;
+  v.state.SideScroll = static_cast<uint8_t>(v.state.SideScroll + 8);
+  RedrawPage(v);
+}
+
+void PageDown(Viewer& v) {
+  if (v.state.TopLine + PageStep(v) >= v.state.LineCount) return;
+  v.state.TopLine = static_cast<uint16_t>(v.state.TopLine + PageStep(v));
+  RedrawPage(v);
+}
+
+void PageUp(Viewer& v) {
+  uint16_t& top = v.state.TopLine;
+  if (top <= 1) return;
+  top = top < v.state.ScreenRows - 2 ? 1 : static_cast<uint16_t>(top - PageStep(v));
+  RedrawPage(v);
+}
+
+void GoHome(Viewer& v) {
+  v.state.TopLine = 1;
+  RedrawPage(v);
+}
+
+void GoEnd(Viewer& v) {
+  if (v.state.LineCount <= v.state.ScreenRows - 2) return;
+  v.state.TopLine = static_cast<uint16_t>(v.state.LineCount - PageStep(v));
+  RedrawPage(v);
+}
+
+void CycleColours(Viewer& v) {
+  if (!screen::IsColourScreen(v.screen)) return;
+  uint8_t& scheme = manuscript::ColourScheme(v.book);
+  scheme = scheme >= kLastScheme ? 0 : static_cast<uint8_t>(scheme + 1);
+  ApplyScheme(v, scheme);
+  SetPromptAttr(v);
+  DrawTitleAndStatus(v);
+  RedrawPage(v);
+}
+
+// key: upper-cased; raw: the scan code as read (Ctrl+PgDn is told apart by
+// it, since upper-casing makes it 0x56).
+void ExtendedKeyAction(Viewer& v, uint8_t key, uint8_t raw) {
+  if (raw == screen::kScanCtrlPgDn) {
+    GoEnd(v);
+    return;
+  }
+  switch (key) {
+    case screen::kScanUp:
+      LineUp(v);
+      break;
+    case screen::kScanDown:
+      LineDown(v);
+      break;
+    case screen::kScanLeft:
+      if (v.state.SideScroll > 0) {
+        --v.state.SideScroll;
+        RedrawPage(v);
+      }
+      break;
+    case screen::kScanRight:
+      if (v.state.SideScroll <= kMaxStepRight) {
+        ++v.state.SideScroll;
+        RedrawPage(v);
+      }
+      break;
+    case screen::kScanDel:  // also Ctrl+Left, 0x73 upper-cased
+    case screen::kScanShiftTab:
+      StepLeft(v);
+      break;
+    case 0x54:  // Shift+F1, also Ctrl+Right, 0x74 upper-cased
+      StepRight(v);
+      break;
+    case screen::kScanPgDn:
+      PageDown(v);
+      break;
+    case screen::kScanPgUp:
+      PageUp(v);
+      break;
+    case screen::kScanHome:
+    case screen::kScanCtrlPgUp:
+      GoHome(v);
+      break;
+    case screen::kScanEnd:
+      GoEnd(v);
+      break;
+    case kScanAltC:
+      CycleColours(v);
+      break;
+    default:
+      break;
+  }
+}
+
+// The print, file and execute-link commands (P, T, X) come with the output
+// and launch modules; until then those keys do nothing.
+void PlainKeyAction(Viewer& v, uint8_t key) {
+  switch (key) {
+    case screen::kKeyTab:
+      StepRight(v);
+      break;
+    case ' ':
+      LineDown(v);
+      break;
+    case screen::kKeyEsc:
+      if (HasMenu(v)) {
+        search::SectionMenu(v);
+      } else {
+        QuitQuestion(v);
+      }
+      break;
+    case 'M':
+      if (HasMenu(v)) search::SectionMenu(v);
+      break;
+    case 'F':
+      search::FindText(v);
+      break;
+    case 'R':
+      if (!v.search.SearchText.empty()) search::RepeatSearch(v);
+      break;
+    case 'I':
+      ShowInfoScreen(v);
+      break;
+    default:
+      break;
+  }
+}
+
+// The terminal changed its size: the screen takes the new row count and
+// everything is drawn again at the same TopLine.
+void FollowResize(Viewer& v) {
+  v.screen.resize_pending = false;
+  SetUpVideo(v);
+  DrawTitleAndStatus(v);
+  RedrawPage(v);
+}
+
+void FirstScreen(Viewer& v) {
+  if (manuscript::SectionNameCount(v.book) >= 2) {
+    search::SectionMenu(v);
+  } else {
+    DrawTitleAndStatus(v);
+    RedrawPage(v);
+  }
+}
+
+}  // namespace
+
+void KeyLoop(Viewer& v) {
+  screen::Screen& s = v.screen;
+  while (!v.state.quit) {
+    const std::optional<uint8_t> read = screen::GetKeyUnlessResized(s);
+    if (!read) {
+      FollowResize(v);
+      continue;
+    }
+    uint8_t key = UpperKey(*read);
+    if (s.ExtendedKey && key == screen::kScanF10) {
+      s.ExtendedKey = false;
+      key = 'M';
+    } else if (v.search.EnterRepeats) {
+      v.search.EnterRepeats = !s.ExtendedKey && key == screen::kKeyEnter;
+      if (v.search.EnterRepeats) key = 'R';
+    }
+    const bool extended = s.ExtendedKey;
+    if (extended) {
+      ExtendedKeyAction(v, key, *read);
+    } else {
+      PlainKeyAction(v, key);
+    }
+    if (v.state.quit) return;
+    ShowPosition(v);
+    if (!extended && key == 'Q') return;
+  }
+}
+
+void LineDown(Viewer& v) {
+  ViewerState& st = v.state;
+  if (st.TopLine + PageStep(v) >= st.LineCount) return;
+  ScrollRows(v, false);
+  ++st.TopLine;
+  DrawLine(v, static_cast<uint16_t>(st.TopLine + PageStep(v)), st.ScreenRows - 1);
+}
+
+void ShowInfoScreen(Viewer& v) {
+  screen::Screen& s = v.screen;
+  const bool colour = screen::IsColourScreen(s);
+  const uint8_t foreground = colour ? 15 : 7;
+  const uint8_t background = colour ? 1 : 0;
+  screen::OpenWindow(s, 8, 6, 72, 20, foreground, background, screen::kBoxSingle);
+  screen::SetConsoleColour(s, screen::MakeAttr(foreground, background));
+  const int lines = manuscript::InfoLineCount(v.book);
+  for (int i = 1; i <= lines; ++i) {
+    screen::WriteCentred(s, 10, 70, i + 7, foreground, background, manuscript::InfoLine(v.book, i));
+  }
+  screen::GetKey(s);
+  screen::CloseWindow(s);
+  RestoreNormalColour(v);
+}
+
+void QuitQuestion(Viewer& v) {
+  const uint8_t key = search::AskOneKey(v, {.text = "  Quit? (Y/N) Y  ",
+                                            .attr = screen::MakeAttr(7, 0),
+                                            .back = 3,
+                                            .accepted = "\r\x1bNY",
+                                            .any_key_kind = true});
+  if (key == '\r' || key == 'Y') {
+    Shutdown(v);
+    return;
+  }
+  DrawTitleAndStatus(v);
+}
+
+void RunViewer(Viewer& v) {
+  if (!StartUp(v)) return;
+  search::PadSectionNames(v);
+  FirstScreen(v);
+  if (!v.state.quit) KeyLoop(v);
+  if (!v.state.quit) Shutdown(v);
+}
+
+}  // namespace viewer

@@ -1,0 +1,35 @@
+// The viewer program: shows the book it carries inside itself.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "manuscript/manuscript.h"
+#include "platform/tty/console_text.h"
+#include "platform/tty/ncurses_terminal.h"
+#include "platform/tty/system_clock.h"
+#include "screen/screen.h"
+#include "viewer/book_block.h"
+#include "viewer/key_loop.h"
+#include "viewer/startup.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // A bad colour parameter is told before the terminal is taken over, so
+  // that the line stays on the terminal after the program has ended.
+  if (viewer::ReadColourParameter(args).kind == viewer::ColourChoice::Kind::kInvalid) {
+    platform::tty::WriteConsoleText("\n" + viewer::BadColourText() + "\n");
+    return 0;
+  }
+  std::unique_ptr<platform::NcursesTerminal> terminal = platform::NcursesTerminal::Open();
+  if (!terminal) {
+    platform::tty::WriteConsoleText("viewer: needs a terminal to show the book on\n");
+    return 1;
+  }
+  platform::SystemClock clock;
+  manuscript::Manuscript book = manuscript::Open(viewer::EmbeddedBlock());
+  screen::Screen screen(*terminal);
+  screen::InitToolkit(screen);
+  viewer::Viewer v{book, screen, clock, std::move(args)};
+  viewer::RunViewer(v);
+  return 0;
+}

@@ -1,0 +1,172 @@
+#include "viewer/startup.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "screen/console.h"
+#include "screen/keys.h"
+#include "screen/windows.h"
+#include "screen/writer.h"
+
+namespace viewer {
+namespace {
+
+struct Scheme {
+  uint8_t normal, bold, italic, underline, bar;
+};
+
+constexpr std::array<Scheme, kLastScheme + 1> kSchemes = {{
+    {0x07, 0x0E, 0x0A, 0x0F, 0x70},  // 0
+    {0x07, 0x0C, 0x0A, 0x0E, 0x80},  // 1
+    {0x07, 0x0C, 0x0E, 0x0A, 0x40},  // 2
+    {0x07, 0x0E, 0x0F, 0x03, 0x80},  // 3
+    {0x07, 0x0F, 0x0E, 0x03, 0x1E},  // 4
+    {0x0F, 0x0E, 0x0B, 0x0A, 0x4F},  // 5
+    {0x02, 0x03, 0x0E, 0x0F, 0x80},  // 6
+    {0x0E, 0x0F, 0x0A, 0x0B, 0x1F},  // 7
+    {0x03, 0x0F, 0x0E, 0x04, 0x90},  // 8
+    {0x03, 0x0F, 0x02, 0x04, 0x30},  // 9
+    {0x1F, 0x1E, 0x1A, 0x1C, 0x90},  // 10
+    {0x1F, 0x1E, 0x1A, 0x13, 0x70},  // 11
+    {0x1F, 0x1E, 0x1A, 0x1B, 0x30},  // 12
+    {0x1E, 0x1F, 0x1B, 0x17, 0x70},  // 13
+    {0x1A, 0x1F, 0x1E, 0x1B, 0x90},  // 14
+    {0x9F, 0x9E, 0x9A, 0x9B, 0x70},  // 15
+    {0x5E, 0x5F, 0x5A, 0x5B, 0x40},  // 16
+    {0x8F, 0x8E, 0x8A, 0x8B, 0x70},  // 17
+    {0x6E, 0x6F, 0x6A, 0x6B, 0x40},  // 18
+}};
+
+constexpr size_t kParameterDigits = 6;
+
+// Colours and state that the run starts with, before the book is looked at.
+void ResetRunState(Viewer& v) {
+  v.search.GlobalSearch = true;
+  v.search.SearchText.clear();
+  v.search.SearchKey.clear();
+  v.search.ResumeLine = 1;
+  v.output.LastFileName.clear();
+  v.state.SideScroll = 0;
+}
+
+void ChooseColours(Viewer& v, const ColourChoice& choice) {
+  screen::Screen& s = v.screen;
+  ApplyScheme(v, screen::IsColourScreen(s) ? manuscript::ColourScheme(v.book) : 0);
+  if (choice.kind == ColourChoice::Kind::kScheme) ApplyScheme(v, choice.scheme);
+}
+
+void ChoosePromptColours(Viewer& v) {
+  if (screen::IsColourScreen(v.screen)) {
+    v.state.HighlightAttr = screen::MakeAttr(0, 3);
+    SetPromptAttr(v);
+  } else {
+    v.state.HighlightAttr = screen::MakeAttr(0, 7);
+    v.state.PromptAttr = screen::MakeAttr(15, 0);
+  }
+}
+
+// The console of the screen gets the message, as the PC's did; main has
+// already written it on the terminal before taking the terminal over.
+void RejectColourParameter(Viewer& v) {
+  screen::ConsoleLineEnd(v.screen);
+  screen::ConsoleWrite(v.screen, BadColourText());
+  screen::ConsoleLineEnd(v.screen);
+  screen::Present(v.screen);
+  v.state.quit = true;
+}
+
+}  // namespace
+
+ColourChoice ReadColourParameter(const std::vector<std::string>& args) {
+  if (args.size() != 1) return {};
+  const std::string_view text = std::string_view(args.front()).substr(0, kParameterDigits);
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  const bool number =
+      !digits.empty() && error == std::errc() && end == digits.data() + digits.size();
+  if (!number || value < 0 || value > kLastScheme) return {ColourChoice::Kind::kInvalid, 0};
+  return {ColourChoice::Kind::kScheme, static_cast<uint8_t>(value)};
+}
+
+std::string BadColourText() {
+  return "Valid colours 0.." + std::to_string(kLastScheme);
+}
+
+void SetUpVideo(Viewer& v) {
+  screen::Screen& s = v.screen;
+  if (screen::GetVideoMode(s) > 7) screen::SwitchTextMode(s, 3);
+  const int rows = std::clamp(screen::TerminalRows(s), kMinScreenRows, kMaxScreenRows);
+  v.state.ScreenRows = static_cast<uint8_t>(rows);
+  screen::ResizeScreen(s, rows);
+  if (!screen::IsColourScreen(s)) {
+    v.state.DisplayClass = screen::kDisplayMono;
+  } else {
+    v.state.DisplayClass = screen::HasEgaOrBetter(s) ? screen::kDisplayEga : screen::kDisplayCga;
+  }
+  screen::SetBrightBackground(s, v.state.DisplayClass);
+  screen::CursorOff(s);
+}
+
+void ApplyScheme(Viewer& v, uint8_t n) {
+  const Scheme& scheme = kSchemes[std::min(n, kLastScheme)];
+  ViewerState& st = v.state;
+  st.NormalAttr = scheme.normal;
+  st.BoldAttr = scheme.bold;
+  st.ItalicAttr = scheme.italic;
+  st.UnderlineAttr = scheme.underline;
+  st.BarAttr = scheme.bar;
+  if (n == 0 && !screen::IsColourScreen(v.screen)) {
+    st.ItalicAttr = scheme.bold;
+    st.UnderlineAttr = scheme.bold;
+  }
+}
+
+void SetPromptAttr(Viewer& v) {
+  const uint8_t scheme = manuscript::ColourScheme(v.book);
+  v.state.PromptAttr =
+      scheme == 4 || scheme == 7 ? screen::MakeAttr(15, 0) : screen::MakeAttr(15, 1);
+}
+
+void RestoreNormalColour(Viewer& v) {
+  screen::SetConsoleColour(v.screen, v.state.NormalAttr);
+}
+
+bool StartUp(Viewer& v) {
+  screen::Screen& s = v.screen;
+  ViewerState& st = v.state;
+  st.SavedAttr = screen::ConsoleColour(s);
+  SetUpVideo(v);
+  ResetRunState(v);
+  const ColourChoice choice = ReadColourParameter(v.args);
+  if (choice.kind == ColourChoice::Kind::kInvalid) {
+    RejectColourParameter(v);
+    return false;
+  }
+  ChooseColours(v, choice);
+  st.SavedAttr = screen::ConsoleColour(s);
+  st.LineCount = manuscript::LineCount(v.book);
+  RestoreNormalColour(v);
+  ChoosePromptColours(v);
+  screen::FillArea(s, 1, 1, platform::kColumns, st.ScreenRows, 7, 0, ' ');
+  screen::CursorOff(s);
+  st.TopLine = 1;
+  v.search.MenuSelection = 1;
+  st.MarginText.assign(std::min<size_t>(manuscript::LeftMargin(v.book), platform::kColumns), ' ');
+  return true;
+}
+
+void Shutdown(Viewer& v) {
+  screen::Screen& s = v.screen;
+  screen::SetBlinking(s, v.state.DisplayClass);
+  screen::CursorOn(s);
+  screen::ResetConsoleWindow(s);
+  screen::SetConsoleColour(s, v.state.SavedAttr);
+  screen::ClearScreen(s);
+  screen::Present(s);
+  v.state.quit = true;
+}
+
+}  // namespace viewer

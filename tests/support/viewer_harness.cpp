@@ -1,0 +1,57 @@
+#include "support/viewer_harness.h"
+
+#include <utility>
+
+#include "viewer/key_loop.h"
+#include "viewer/startup.h"
+
+namespace support {
+
+ViewerHarness::ViewerHarness(std::vector<uint8_t> image, ViewerSetup setup)
+    : block(std::move(image)),
+      terminal(setup.rows, setup.colour),
+      book(manuscript::Open(block)),
+      screen(terminal),
+      v{book, screen, clock, std::move(setup.args)} {
+  screen::InitToolkit(screen);
+  terminal.on_empty = [this](platform::HeadlessTerminal&) {
+    if (!waiting_) return;
+    const std::function<void()> then = std::move(waiting_);
+    waiting_ = nullptr;
+    then();
+  };
+}
+
+void ViewerHarness::WhenWaiting(std::function<void()> then) {
+  waiting_ = std::move(then);
+}
+
+bool ViewerHarness::Start() {
+  try {
+    viewer::RunViewer(v);
+  } catch (const platform::ScriptExhausted&) {
+  }
+  return Ended();
+}
+
+bool ViewerHarness::Press(uint8_t code, bool extended) {
+  terminal.PushKey({extended, code});
+  return RunKeys();
+}
+
+bool ViewerHarness::Type(std::string_view keys) {
+  terminal.PushString(keys);
+  return RunKeys();
+}
+
+bool ViewerHarness::RunKeys() {
+  if (Ended()) return true;
+  try {
+    viewer::KeyLoop(v);
+    if (!Ended()) viewer::Shutdown(v);
+  } catch (const platform::ScriptExhausted&) {
+  }
+  return Ended();
+}
+
+}  // namespace support

@@ -1,0 +1,77 @@
+// ViewerHarness: the whole viewer run headless, keys in, cells out.
+//
+//   support::ViewerHarness h(support::BookBuilder().Lines(100, "text").Build());
+//   h.Start();                       // start-up and the first screen
+//   h.Press(screen::kScanEnd, true); // queued keys, then the key loop runs
+//   EXPECT_EQ(h.v.state.TopLine, 78);
+//   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "text");
+//
+// Start runs RunViewer until it waits for a key that the script does not
+// hold (platform::ScriptExhausted ends the run there) or until the run ends.
+// Press and Type queue keys and run the key loop on them in the same way,
+// as often as a test likes; when the loop ends by Q the harness ends the run
+// with Shutdown, as RunViewer does. The grid, the cursor and every part of
+// the viewer state can be looked at in between.
+//
+// A run that finds the script empty in the middle of a command (a prompt, a
+// question, a window) is cut off there; to look at the screen while the
+// command waits, and answer it, use WhenWaiting:
+//
+//   h.WhenWaiting([&] { EXPECT_EQ(..., "  Quit? (Y/N) Y  "); h.terminal.PushChar('n'); });
+//   h.Press(27);
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "manuscript/manuscript.h"
+#include "platform/headless.h"
+#include "platform/screen_memory.h"
+#include "screen/screen.h"
+#include "viewer/viewer.h"
+
+namespace support {
+
+struct ViewerSetup {
+  int rows = 25;
+  bool colour = true;
+  std::vector<std::string> args{};  // command-line parameters
+};
+
+class ViewerHarness {
+ public:
+  explicit ViewerHarness(std::vector<uint8_t> block, ViewerSetup setup = {});
+  ViewerHarness(const ViewerHarness&) = delete;
+  ViewerHarness& operator=(const ViewerHarness&) = delete;
+
+  // RunViewer with the keys queued so far. true when the run ended (Shutdown
+  // ran or the command line was rejected), false when the keys ran out.
+  bool Start();
+  // Queue one key (extended: a scan code), or plain keys one per byte, and
+  // run the key loop on them; the same result as Start.
+  bool Press(uint8_t code, bool extended = false);
+  bool Type(std::string_view keys);
+  // Runs the key loop on whatever the script holds.
+  bool RunKeys();
+  bool Ended() const { return v.state.quit; }
+  // Runs `then` once, the next time the viewer waits for a key that the
+  // script does not hold; it may look at the screen and push more keys.
+  void WhenWaiting(std::function<void()> then);
+
+  const platform::ScreenMemory& mem() const { return screen.mem; }
+
+  std::vector<uint8_t> block;
+  platform::HeadlessTerminal terminal;
+  platform::FakeClock clock;
+  manuscript::Manuscript book;
+  screen::Screen screen;
+  viewer::Viewer v;
+
+ private:
+  std::function<void()> waiting_;
+};
+
+}  // namespace support
