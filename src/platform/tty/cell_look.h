@@ -1,0 +1,44 @@
+// How a cell's attribute byte looks on a terminal: the 16 PC colours turned
+// into terminal colours where the terminal has them, or the monochrome
+// adapter's way of showing attributes where it has none.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::tty {
+
+// kColour16: 16 colours (or more) and 256 colour pairs; kColour8: 8 colours,
+// bright foregrounds shown as bold; kMonochrome: no colours at all.
+enum class ColourMode { kMonochrome, kColour8, kColour16 };
+
+// has_colours, colours and pairs as the terminal description says;
+// no_colour is the NO_COLOR environment variable (null when unset), which
+// asks for no colours when it is set to anything non-empty.
+ColourMode ChooseColourMode(bool has_colours, int colours, int pairs, const char* no_colour);
+
+// The look of one attribute. fg and bg are terminal colour numbers (red 1,
+// green 2, blue 4; +8 bright) and mean nothing in monochrome.
+struct CellLook {
+  int fg = 7;
+  int bg = 0;
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
+  bool blink = false;
+  bool invisible = false;  // the character is not shown (monochrome 0x00)
+  friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+
+// Bit 7 of the attribute is a bright background while bright_background is
+// set, else it makes the cell blink.
+CellLook LookOf(uint8_t attr, bool bright_background, ColourMode mode);
+
+// The colour pair that shows fg on bg: 0 to 63 in kColour8, 0 to 255 in
+// kColour16, with pair 0 (the terminal's default pair) as light grey on black.
+int PairIndex(int fg, int bg, ColourMode mode);
+
+// curs_set visibility for a cursor of these scan lines: 0 hidden (both 0),
+// 2 for a block of four lines or more, else 1.
+int CursorVisibility(uint8_t start, uint8_t end);
+
+}  // namespace platform::tty

@@ -1,0 +1,344 @@
+#include "platform/tty/keymap.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/tty/cp437.h"
+
+namespace platform::tty {
+namespace {
+
+constexpr Key Ext(int scan) {
+  return Key{true, static_cast<uint8_t>(scan)};
+}
+constexpr Key Chr(int ch) {
+  return Key{false, static_cast<uint8_t>(ch)};
+}
+
+// PC scan codes of the extended keys.
+constexpr Key kUp = Ext(0x48), kDown = Ext(0x50), kLeft = Ext(0x4B), kRight = Ext(0x4D);
+constexpr Key kPgUp = Ext(0x49), kPgDn = Ext(0x51), kHome = Ext(0x47), kEnd = Ext(0x4F);
+constexpr Key kIns = Ext(0x52), kDel = Ext(0x53), kShiftTab = Ext(0x0F);
+constexpr Key kCtrlLeft = Ext(0x73), kCtrlRight = Ext(0x74), kCtrlEnd = Ext(0x75);
+constexpr Key kCtrlPgDn = Ext(0x76), kCtrlHome = Ext(0x77), kCtrlPgUp = Ext(0x84);
+constexpr Key kCtrlUp = Ext(0x8D), kCtrlDown = Ext(0x91);
+constexpr Key kBackspace = Chr(8), kEnter = Chr(13);
+
+// Function keys F1-F12, plain and with Shift, Ctrl or Alt.
+constexpr Key F(int n) {
+  return Ext(n <= 10 ? 0x3A + n : 0x85 + n - 11);
+}
+constexpr Key ShiftF(int n) {
+  return Ext(n <= 10 ? 0x53 + n : 0x87 + n - 11);
+}
+constexpr Key CtrlF(int n) {
+  return Ext(n <= 10 ? 0x5D + n : 0x89 + n - 11);
+}
+constexpr Key AltF(int n) {
+  return Ext(n <= 10 ? 0x67 + n : 0x8B + n - 11);
+}
+
+constexpr NamedKey kTerminfoKeys[] = {
+    {"kcuu1", kUp},
+    {"kcud1", kDown},
+    {"kcub1", kLeft},
+    {"kcuf1", kRight},
+    {"kpp", kPgUp},
+    {"knp", kPgDn},
+    {"khome", kHome},
+    {"kend", kEnd},
+    {"kich1", kIns},
+    {"kdch1", kDel},
+    {"kcbt", kShiftTab},
+    {"kbs", kBackspace},
+    {"kent", kEnter},
+    // The keypad's corners and sides, where the description names them.
+    {"ka1", kHome},
+    {"ka3", kPgUp},
+    {"kc1", kEnd},
+    {"kc3", kPgDn},
+    {"ka2", kUp},
+    {"kc2", kDown},
+    {"kb1", kLeft},
+    {"kb3", kRight},
+    {"kpADD", Chr('+')},
+    {"kpSUB", Chr('-')},
+    {"kpMUL", Chr('*')},
+    {"kpDIV", Chr('/')},
+    // F1-F12; kf13-kf24 are F1-F12 with Shift, kf25-kf36 with Ctrl, kf49-kf60 with Alt.
+    {"kf1", F(1)},
+    {"kf2", F(2)},
+    {"kf3", F(3)},
+    {"kf4", F(4)},
+    {"kf5", F(5)},
+    {"kf6", F(6)},
+    {"kf7", F(7)},
+    {"kf8", F(8)},
+    {"kf9", F(9)},
+    {"kf10", F(10)},
+    {"kf11", F(11)},
+    {"kf12", F(12)},
+    {"kf13", ShiftF(1)},
+    {"kf14", ShiftF(2)},
+    {"kf15", ShiftF(3)},
+    {"kf16", ShiftF(4)},
+    {"kf17", ShiftF(5)},
+    {"kf18", ShiftF(6)},
+    {"kf19", ShiftF(7)},
+    {"kf20", ShiftF(8)},
+    {"kf21", ShiftF(9)},
+    {"kf22", ShiftF(10)},
+    {"kf23", ShiftF(11)},
+    {"kf24", ShiftF(12)},
+    {"kf25", CtrlF(1)},
+    {"kf26", CtrlF(2)},
+    {"kf27", CtrlF(3)},
+    {"kf28", CtrlF(4)},
+    {"kf29", CtrlF(5)},
+    {"kf30", CtrlF(6)},
+    {"kf31", CtrlF(7)},
+    {"kf32", CtrlF(8)},
+    {"kf33", CtrlF(9)},
+    {"kf34", CtrlF(10)},
+    {"kf35", CtrlF(11)},
+    {"kf36", CtrlF(12)},
+    {"kf49", AltF(1)},
+    {"kf50", AltF(2)},
+    {"kf51", AltF(3)},
+    {"kf52", AltF(4)},
+    {"kf53", AltF(5)},
+    {"kf54", AltF(6)},
+    {"kf55", AltF(7)},
+    {"kf56", AltF(8)},
+    {"kf57", AltF(9)},
+    {"kf58", AltF(10)},
+    {"kf59", AltF(11)},
+    {"kf60", AltF(12)},
+    // Ctrl with the cursor block (xterm extensions: 5 is the Ctrl modifier).
+    {"kLFT5", kCtrlLeft},
+    {"kRIT5", kCtrlRight},
+    {"kUP5", kCtrlUp},
+    {"kDN5", kCtrlDown},
+    {"kHOM5", kCtrlHome},
+    {"kEND5", kCtrlEnd},
+    {"kPRV5", kCtrlPgUp},
+    {"kNXT5", kCtrlPgDn},
+    // Shift with the cursor block gives the plain keys, as on the PC.
+    {"kLFT", kLeft},
+    {"kRIT", kRight},
+    {"kri", kUp},
+    {"kind", kDown},
+    {"kUP", kUp},
+    {"kDN", kDown},
+    {"kHOM", kHome},
+    {"kEND", kEnd},
+    {"kPRV", kPgUp},
+    {"kNXT", kPgDn},
+    {"kIC", kIns},
+    {"kDC", kDel},
+};
+
+constexpr SequenceKey kCommonSequences[] = {
+    // Cursor keys in normal and in application mode.
+    {"\x1b[A", kUp},
+    {"\x1b[B", kDown},
+    {"\x1b[C", kRight},
+    {"\x1b[D", kLeft},
+    {"\x1bOA", kUp},
+    {"\x1bOB", kDown},
+    {"\x1bOC", kRight},
+    {"\x1bOD", kLeft},
+    // Home and End: xterm in both modes, the VT220 style of tmux and screen, rxvt.
+    {"\x1b[H", kHome},
+    {"\x1b[F", kEnd},
+    {"\x1bOH", kHome},
+    {"\x1bOF", kEnd},
+    {"\x1b[1~", kHome},
+    {"\x1b[4~", kEnd},
+    {"\x1b[7~", kHome},
+    {"\x1b[8~", kEnd},
+    {"\x1b[2~", kIns},
+    {"\x1b[3~", kDel},
+    {"\x1b[5~", kPgUp},
+    {"\x1b[6~", kPgDn},
+    {"\x1b[Z", kShiftTab},
+    {"\x1bOM", kEnter},
+    // F1-F12: xterm, the older VT100 style of rxvt, the Linux console.
+    {"\x1bOP", F(1)},
+    {"\x1bOQ", F(2)},
+    {"\x1bOR", F(3)},
+    {"\x1bOS", F(4)},
+    {"\x1b[11~", F(1)},
+    {"\x1b[12~", F(2)},
+    {"\x1b[13~", F(3)},
+    {"\x1b[14~", F(4)},
+    {"\x1b[[A", F(1)},
+    {"\x1b[[B", F(2)},
+    {"\x1b[[C", F(3)},
+    {"\x1b[[D", F(4)},
+    {"\x1b[[E", F(5)},
+    {"\x1b[15~", F(5)},
+    {"\x1b[17~", F(6)},
+    {"\x1b[18~", F(7)},
+    {"\x1b[19~", F(8)},
+    {"\x1b[20~", F(9)},
+    {"\x1b[21~", F(10)},
+    {"\x1b[23~", F(11)},
+    {"\x1b[24~", F(12)},
+    // xterm's modified function keys: ;2 Shift, ;5 Ctrl, ;3 Alt.
+    {"\x1b[1;2P", ShiftF(1)},
+    {"\x1b[1;2Q", ShiftF(2)},
+    {"\x1b[1;2R", ShiftF(3)},
+    {"\x1b[1;2S", ShiftF(4)},
+    {"\x1b[15;2~", ShiftF(5)},
+    {"\x1b[17;2~", ShiftF(6)},
+    {"\x1b[18;2~", ShiftF(7)},
+    {"\x1b[19;2~", ShiftF(8)},
+    {"\x1b[20;2~", ShiftF(9)},
+    {"\x1b[21;2~", ShiftF(10)},
+    {"\x1b[23;2~", ShiftF(11)},
+    {"\x1b[24;2~", ShiftF(12)},
+    {"\x1b[1;5P", CtrlF(1)},
+    {"\x1b[1;5Q", CtrlF(2)},
+    {"\x1b[1;5R", CtrlF(3)},
+    {"\x1b[1;5S", CtrlF(4)},
+    {"\x1b[15;5~", CtrlF(5)},
+    {"\x1b[17;5~", CtrlF(6)},
+    {"\x1b[18;5~", CtrlF(7)},
+    {"\x1b[19;5~", CtrlF(8)},
+    {"\x1b[20;5~", CtrlF(9)},
+    {"\x1b[21;5~", CtrlF(10)},
+    {"\x1b[23;5~", CtrlF(11)},
+    {"\x1b[24;5~", CtrlF(12)},
+    {"\x1b[1;3P", AltF(1)},
+    {"\x1b[1;3Q", AltF(2)},
+    {"\x1b[1;3R", AltF(3)},
+    {"\x1b[1;3S", AltF(4)},
+    {"\x1b[15;3~", AltF(5)},
+    {"\x1b[17;3~", AltF(6)},
+    {"\x1b[18;3~", AltF(7)},
+    {"\x1b[19;3~", AltF(8)},
+    {"\x1b[20;3~", AltF(9)},
+    {"\x1b[21;3~", AltF(10)},
+    {"\x1b[23;3~", AltF(11)},
+    {"\x1b[24;3~", AltF(12)},
+    // Ctrl with the cursor block: xterm, then rxvt.
+    {"\x1b[1;5D", kCtrlLeft},
+    {"\x1b[1;5C", kCtrlRight},
+    {"\x1b[1;5A", kCtrlUp},
+    {"\x1b[1;5B", kCtrlDown},
+    {"\x1b[1;5H", kCtrlHome},
+    {"\x1b[1;5F", kCtrlEnd},
+    {"\x1b[5;5~", kCtrlPgUp},
+    {"\x1b[6;5~", kCtrlPgDn},
+    {"\x1bOd", kCtrlLeft},
+    {"\x1bOc", kCtrlRight},
+    {"\x1bOa", kCtrlUp},
+    {"\x1bOb", kCtrlDown},
+    {"\x1b[7^", kCtrlHome},
+    {"\x1b[8^", kCtrlEnd},
+    {"\x1b[5^", kCtrlPgUp},
+    {"\x1b[6^", kCtrlPgDn},
+};
+
+// Alt scan codes of the letters A-Z (the rows of the PC keyboard: Q=0x10 ...).
+constexpr std::array<uint8_t, 26> kAltLetters = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+};
+
+constexpr int kKeyCodeBase = 0x4000;  // ncurses numbers its own keys far below
+constexpr char32_t kEsc = 0x1B;
+constexpr char32_t kDelete = 0x7F;
+constexpr size_t kLongestSequence = 32;
+
+bool IsChar(const Input& in, char32_t ch) {
+  return !in.is_code && in.value == static_cast<int>(ch);
+}
+bool InRange(const Input& in, int low, int high) {
+  return !in.is_code && in.value >= low && in.value <= high;
+}
+
+EscapeOutcome Done(std::optional<Key> key) {
+  return {EscapeOutcome::Kind::kDone, key};
+}
+EscapeOutcome KeepLast(std::optional<Key> key) {
+  return {EscapeOutcome::Kind::kDoneKeepLast, key};
+}
+constexpr EscapeOutcome kNeedMore{EscapeOutcome::Kind::kNeedMore, std::nullopt};
+
+// ESC [ parameters (0x30-0x3F), intermediates (0x20-0x2F), a final byte (0x40-0x7E).
+EscapeOutcome DecodeControlSequence(std::span<const Input> after, bool nothing_more) {
+  for (size_t i = 1; i < after.size(); ++i) {
+    if (InRange(after[i], 0x40, 0x7E)) return Done(std::nullopt);
+    if (!InRange(after[i], 0x20, 0x3F)) return KeepLast(std::nullopt);
+  }
+  if (nothing_more || after.size() >= kLongestSequence) return Done(std::nullopt);
+  return kNeedMore;
+}
+
+// ESC O and one character: a keypad or function key nobody described.
+EscapeOutcome DecodeShiftedSequence(std::span<const Input> after, bool nothing_more) {
+  if (after.size() == 1) return nothing_more ? Done(AltKeyOf('O')) : kNeedMore;
+  if (InRange(after[1], 0x20, 0x7E)) return Done(std::nullopt);
+  return KeepLast(AltKeyOf('O'));
+}
+
+}  // namespace
+
+std::span<const NamedKey> TerminfoKeys() {
+  return kTerminfoKeys;
+}
+std::span<const SequenceKey> CommonSequences() {
+  return kCommonSequences;
+}
+
+std::optional<Key> KeyOfSequence(const char* sequence) {
+  for (const SequenceKey& entry : kCommonSequences) {
+    if (std::strcmp(entry.sequence, sequence) == 0) return entry.key;
+  }
+  return std::nullopt;
+}
+
+int KeyCodeOf(Key key) {
+  return kKeyCodeBase + (key.extended ? 0x100 : 0) + key.code;
+}
+
+std::optional<Key> KeyOfCode(int code) {
+  int offset = code - kKeyCodeBase;
+  if (offset < 0 || offset >= 0x200) return std::nullopt;
+  return Key{offset >= 0x100, static_cast<uint8_t>(offset & 0xFF)};
+}
+
+std::optional<Key> KeyOfChar(char32_t ch) {
+  if (ch == kDelete) return kBackspace;
+  std::optional<uint8_t> code = UnicodeToCp437(ch);
+  if (!code) return std::nullopt;
+  return Chr(*code);
+}
+
+std::optional<Key> AltKeyOf(char32_t ch) {
+  if (ch >= 'a' && ch <= 'z') return Ext(kAltLetters[ch - 'a']);
+  if (ch >= 'A' && ch <= 'Z') return Ext(kAltLetters[ch - 'A']);
+  if (ch >= '1' && ch <= '9') return Ext(0x78 + static_cast<int>(ch - '1'));
+  if (ch == '0') return Ext(0x81);
+  if (ch == '-') return Ext(0x82);
+  if (ch == '=') return Ext(0x83);
+  return std::nullopt;
+}
+
+EscapeOutcome DecodeEscape(std::span<const Input> after, bool nothing_more) {
+  if (after.empty()) return nothing_more ? Done(Chr(kEsc)) : kNeedMore;
+  const Input& first = after[0];
+  if (first.is_code) {
+    // ESC before a key ncurses recognised (Alt with that key): the key.
+    std::optional<Key> key = KeyOfCode(first.value);
+    return key ? Done(key) : KeepLast(Chr(kEsc));
+  }
+  if (IsChar(first, kEsc)) return KeepLast(Chr(kEsc));
+  if (IsChar(first, '[')) return DecodeControlSequence(after, nothing_more);
+  if (IsChar(first, 'O')) return DecodeShiftedSequence(after, nothing_more);
+  return Done(AltKeyOf(static_cast<char32_t>(first.value)));
+}
+
+}  // namespace platform::tty

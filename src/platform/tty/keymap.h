@@ -1,0 +1,76 @@
+// How the keys of a terminal become the keys of the PC keyboard: a
+// character, or an extended key with its PC scan code (Up is {true, 0x48}).
+// Nothing here talks to the terminal: the tables name terminfo capabilities
+// and byte sequences, and the terminal backend feeds in what ncurses reads,
+// as plain numbers.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "platform/terminal.h"
+
+namespace platform::tty {
+
+// A key the terminal description names (terminfo capability, e.g. "kcuu1"
+// or the xterm extension "kLFT5" for Ctrl+Left).
+struct NamedKey {
+  const char* capability;
+  Key key;
+};
+
+// A byte sequence that common terminals (xterm and its kin, rxvt, the Linux
+// console, tmux) send for a key, whether or not their description names it.
+struct SequenceKey {
+  const char* sequence;
+  Key key;
+};
+
+std::span<const NamedKey> TerminfoKeys();
+std::span<const SequenceKey> CommonSequences();
+
+// The PC key a sequence of CommonSequences() stands for.
+std::optional<Key> KeyOfSequence(const char* sequence);
+
+// The key codes the backend has ncurses report for the sequences above: one
+// code per PC key, clear of the codes ncurses hands out itself.
+int KeyCodeOf(Key key);
+std::optional<Key> KeyOfCode(int code);
+
+// A typed character: code page 437 for what it has a glyph for, DEL (the
+// Backspace key of most terminals) as Backspace 8; nothing for the rest.
+std::optional<Key> KeyOfChar(char32_t ch);
+
+// Alt with a letter (either case), a digit, '-' or '=', as the PC gives it:
+// the Alt scan code (Alt+C is {true, 0x2E}). Nothing for other characters.
+std::optional<Key> AltKeyOf(char32_t ch);
+
+// One item of terminal input as ncurses delivers it: a character, or a key
+// code (ours from KeyCodeOf, or one of ncurses' own such as a resize).
+struct Input {
+  bool is_code = false;
+  int value = 0;
+  friend bool operator==(const Input&, const Input&) = default;
+};
+
+// What an ESC and the input that came right after it make. kNeedMore: wait
+// (briefly) for the next item. kDone: all of it is used up; key is the key
+// it makes, or nothing when it was an escape sequence nobody knows, which is
+// swallowed whole. kDoneKeepLast: the same, but the last item is not part of
+// it and is to be read again as input of its own.
+struct EscapeOutcome {
+  enum class Kind { kNeedMore, kDone, kDoneKeepLast } kind = Kind::kNeedMore;
+  std::optional<Key> key;
+  friend bool operator==(const EscapeOutcome&, const EscapeOutcome&) = default;
+};
+
+// `after` is what followed the ESC so far; `nothing_more` says that no more
+// input came within the escape delay. An ESC alone is Esc (27); ESC and a
+// character at once is Alt+character.
+EscapeOutcome DecodeEscape(std::span<const Input> after, bool nothing_more);
+
+// How long the rest of an escape sequence may take to arrive, and how long
+// an ESC waits before it counts as the Esc key.
+inline constexpr int kEscapeDelayMs = 25;
+
+}  // namespace platform::tty

@@ -1,0 +1,322 @@
+#include "platform/tty/ncurses_terminal.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/tty/cp437.h"
+
+namespace platform {
+namespace {
+
+using tty::ColourMode;
+using tty::Input;
+
+constexpr int kEscChar = 0x1B;
+
+// Whatever way the program ends through exit(), the terminal is not left
+// in the state the viewer put it in.
+void EndCursesAtExit() {
+  if (!isendwin()) endwin();
+}
+
+bool IsPlainLocale(const char* name) {
+  return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
+}
+
+// Milliseconds left until a deadline; -1 stays "no limit".
+class Deadline {
+ public:
+  explicit Deadline(int timeout_ms)
+      : unlimited_(timeout_ms < 0),
+        end_(std::chrono::steady_clock::now() +
+             std::chrono::milliseconds(std::max(timeout_ms, 0))) {}
+  int Remaining() const {
+    if (unlimited_) return -1;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end_ - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+  }
+
+ private:
+  bool unlimited_;
+  std::chrono::steady_clock::time_point end_;
+};
+
+KeyEvent KeyPress(Key key) {
+  return KeyEvent{KeyEvent::Kind::kKey, key};
+}
+
+}  // namespace
+
+std::unique_ptr<NcursesTerminal> NcursesTerminal::Open() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+  static const bool at_exit_registered = std::atexit(EndCursesAtExit) == 0;
+  (void)at_exit_registered;
+  std::unique_ptr<NcursesTerminal> terminal(new NcursesTerminal());
+  if (!terminal->Start()) return nullptr;
+  return terminal;
+}
+
+NcursesTerminal::~NcursesTerminal() {
+  Close();
+}
+
+bool NcursesTerminal::Start() {
+  // Our handlers go in first: ncurses leaves signals alone that already have one.
+  signals_ = std::make_unique<tty::CaughtSignals>();
+  ChooseCharacters();
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    Close();
+    return false;
+  }
+  set_term(screen_);
+  cbreak();
+  noecho();
+  nonl();  // Enter arrives as CR (13), as on the PC
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);  // waiting is done in NextInput
+  set_escdelay(tty::kEscapeDelayMs);
+  scrollok(stdscr, FALSE);
+  SetUpColours();
+  DefineKeys();
+  return true;
+}
+
+void NcursesTerminal::Close() {
+  if (screen_ != nullptr) {
+    if (!isendwin()) endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+  signals_.reset();
+  if (!saved_locale_.empty()) std::setlocale(LC_CTYPE, saved_locale_.c_str());
+  saved_locale_.clear();
+}
+
+// The user's locale; in the plain C locale, C.UTF-8, where the glyphs exist.
+// Any other locale without UTF-8 gets ASCII look-alikes.
+void NcursesTerminal::ChooseCharacters() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  saved_locale_ = current != nullptr ? current : "C";
+  if (IsPlainLocale(std::setlocale(LC_CTYPE, ""))) std::setlocale(LC_CTYPE, "C.UTF-8");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+void NcursesTerminal::SetUpColours() {
+  mode_ = tty::ChooseColourMode(has_colors(), tigetnum("colors"), tigetnum("pairs"),
+                                std::getenv("NO_COLOR"));
+  if (mode_ == ColourMode::kMonochrome) return;
+  start_color();
+  assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0 is light grey on black
+  int colours = mode_ == ColourMode::kColour16 ? 16 : 8;
+  for (int bg = 0; bg < colours; ++bg) {
+    for (int fg = 0; fg < colours; ++fg) {
+      int pair = tty::PairIndex(fg, bg, mode_);
+      if (pair != 0)
+        init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+    }
+  }
+}
+
+// The common sequences first, then what the terminal description says,
+// which wins where the two differ.
+void NcursesTerminal::DefineKeys() {
+  for (const tty::SequenceKey& entry : tty::CommonSequences()) {
+    define_key(entry.sequence, tty::KeyCodeOf(entry.key));
+  }
+  for (const tty::NamedKey& entry : tty::TerminfoKeys()) {
+    const char* sequence = tigetstr(entry.capability);
+    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1) || *sequence == '\0')
+      continue;
+    define_key(sequence, tty::KeyCodeOf(entry.key));
+  }
+}
+
+int NcursesTerminal::Rows() {
+  return screen_ != nullptr ? LINES : 25;
+}
+
+bool NcursesTerminal::HasColour() {
+  return mode_ != ColourMode::kMonochrome;
+}
+
+void NcursesTerminal::Present(const ScreenMemory& screen) {
+  if (screen_ == nullptr || released_) return;
+  const std::vector<Cell>& cells = screen.cells();
+  bool redraw_all = !shown_valid_ || shown_.size() != cells.size() ||
+                    shown_bright_background_ != screen.bright_background;
+  if (!shown_valid_) {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+  }
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (redraw_all || cells[i] != shown_[i])
+      DrawCell(static_cast<int>(i), cells[i], screen.bright_background);
+  }
+  shown_ = cells;
+  shown_bright_background_ = screen.bright_background;
+  shown_valid_ = true;
+  PlaceCursor(screen);
+  wrefresh(stdscr);
+}
+
+void NcursesTerminal::DrawCell(int index, Cell cell, bool bright_background) {
+  int row = index / kColumns;
+  int column = index % kColumns;
+  if (row >= LINES || column >= COLS) return;
+  tty::CellLook look = tty::LookOf(cell.attr, bright_background, mode_);
+  wchar_t glyph[2] = {L' ', L'\0'};
+  if (!look.invisible) {
+    glyph[0] = utf8_ ? static_cast<wchar_t>(tty::Cp437ToUnicode(cell.ch))
+                     : static_cast<wchar_t>(tty::Cp437ToAscii(cell.ch));
+  }
+  attr_t attrs = A_NORMAL;
+  if (look.bold) attrs |= A_BOLD;
+  if (look.underline) attrs |= A_UNDERLINE;
+  if (look.reverse) attrs |= A_REVERSE;
+  if (look.blink) attrs |= A_BLINK;
+  int pair = mode_ == ColourMode::kMonochrome ? 0 : tty::PairIndex(look.fg, look.bg, mode_);
+  cchar_t shown;
+  setcchar(&shown, glyph, attrs, static_cast<short>(pair), nullptr);
+  mvwadd_wchnstr(stdscr, row, column, &shown, 1);
+}
+
+void NcursesTerminal::PlaceCursor(const ScreenMemory& screen) {
+  int visibility = tty::CursorVisibility(screen.cursor_start, screen.cursor_end);
+  int row = screen.cursor_row - 1;
+  int column = screen.cursor_column - 1;
+  if (row < 0 || row >= LINES || column < 0 || column >= COLS) visibility = 0;
+  leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
+  if (visibility != 0) wmove(stdscr, row, column);
+  curs_set(visibility);
+}
+
+std::optional<KeyEvent> NcursesTerminal::ReadKey(int timeout_ms) {
+  if (screen_ == nullptr) return std::nullopt;
+  Deadline deadline(timeout_ms);
+  for (;;) {
+    std::optional<Input> input = NextInput(deadline.Remaining());
+    if (!input) return std::nullopt;
+    if (std::optional<KeyEvent> event = Translate(*input)) return event;
+  }
+}
+
+// The next character or key code; waits at most timeout_ms (< 0: for ever)
+// and acts on the signals that come meanwhile.
+std::optional<Input> NcursesTerminal::NextInput(int timeout_ms) {
+  if (pending_input_) return std::exchange(pending_input_, std::nullopt);
+  Deadline deadline(timeout_ms);
+  for (;;) {
+    wint_t ch = 0;
+    int got = wget_wch(stdscr, &ch);
+    if (got == KEY_CODE_YES) return Input{true, static_cast<int>(ch)};
+    if (got == OK) return Input{false, static_cast<int>(ch)};
+    int remaining = deadline.Remaining();
+    tty::Wake wake = tty::WaitForInput(STDIN_FILENO, remaining);
+    if (wake.signal != 0) {
+      ActOnSignal(wake.signal);
+    } else if (wake.hangup) {
+      ActOnSignal(SIGHUP);
+    } else if (!wake.readable && remaining == 0) {
+      return std::nullopt;
+    }
+  }
+}
+
+std::optional<KeyEvent> NcursesTerminal::Translate(Input input) {
+  std::optional<Key> key;
+  if (input.is_code) {
+    if (input.value == KEY_RESIZE) {
+      shown_valid_ = false;
+      return KeyEvent{KeyEvent::Kind::kResize, {}};
+    }
+    if (input.value == KEY_BACKSPACE) return KeyPress(Key{false, 8});
+    if (input.value == KEY_ENTER) return KeyPress(Key{false, 13});
+    key = tty::KeyOfCode(input.value);
+  } else if (input.value == kEscChar) {
+    key = ReadEscape();
+  } else {
+    key = tty::KeyOfChar(static_cast<char32_t>(input.value));
+  }
+  if (!key) return std::nullopt;
+  return KeyPress(*key);
+}
+
+// ESC has come: Esc alone, Alt with a key, or a sequence no table knows.
+std::optional<Key> NcursesTerminal::ReadEscape() {
+  std::vector<Input> after;
+  bool nothing_more = false;
+  for (;;) {
+    tty::EscapeOutcome outcome = tty::DecodeEscape(after, nothing_more);
+    if (outcome.kind == tty::EscapeOutcome::Kind::kDoneKeepLast) pending_input_ = after.back();
+    if (outcome.kind != tty::EscapeOutcome::Kind::kNeedMore) return outcome.key;
+    // What ncurses read past the ESC is there at once; the rest of a
+    // sequence may take a moment.
+    std::optional<Input> next = NextInput(after.empty() ? 0 : tty::kEscapeDelayMs);
+    if (next) {
+      after.push_back(*next);
+    } else {
+      nothing_more = true;
+    }
+  }
+}
+
+void NcursesTerminal::ActOnSignal(int signal) {
+  if (signal == SIGTSTP) {
+    Suspend();
+    return;
+  }
+  Close();
+  if (signal == SIGINT) std::exit(0);  // Ctrl+C ends the program as the reader's quit would
+  tty::EndBySignal(signal);
+}
+
+// Ctrl+Z: give the terminal back, stop, and on continuing take it back and
+// show the screen as it was.
+void NcursesTerminal::Suspend() {
+  def_prog_mode();
+  endwin();
+  signals_->Release(SIGTSTP);
+  raise(SIGTSTP);  // stopped here until continued
+  signals_->Catch(SIGTSTP);
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
+}
+
+void NcursesTerminal::Beep() {
+  if (screen_ != nullptr) beep();
+}
+
+void NcursesTerminal::Release() {
+  if (screen_ == nullptr || released_) return;
+  def_prog_mode();
+  endwin();
+  released_ = true;
+}
+
+void NcursesTerminal::Reclaim() {
+  if (screen_ == nullptr || !released_) return;
+  reset_prog_mode();
+  tty::ForgetStop();  // a Ctrl+Z meanwhile was for the other program
+  released_ = false;
+  shown_valid_ = false;
+}
+
+std::unique_ptr<Terminal> OpenTerminal() {
+  return NcursesTerminal::Open();
+}
+
+}  // namespace platform

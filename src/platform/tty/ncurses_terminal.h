@@ -1,0 +1,77 @@
+// The user's terminal through ncursesw: shows the cell screen in the 16 PC
+// colours (or as a monochrome display), with the code page 437 glyphs, and
+// reads the keys as the PC keyboard would give them.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/terminal.h"
+#include "platform/tty/cell_look.h"
+#include "platform/tty/keymap.h"
+#include "platform/tty/signals.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace platform {
+
+// Takes the terminal over while it lives and gives it back as it was found
+// (normal screen, echo, cursor, colours) on every way out: its destructor,
+// Ctrl+C (SIGINT: the program ends with exit code 0), SIGTERM and SIGHUP
+// (the program ends by that signal). Ctrl+Z stops the program with the
+// terminal given back and shows the screen again on continuing. Signals are
+// acted on in ReadKey. Only one may exist at a time.
+class NcursesTerminal : public Terminal {
+ public:
+  // Nothing when standard input and output are not a terminal that the
+  // terminal database knows.
+  static std::unique_ptr<NcursesTerminal> Open();
+  ~NcursesTerminal() override;
+  NcursesTerminal(const NcursesTerminal&) = delete;
+  NcursesTerminal& operator=(const NcursesTerminal&) = delete;
+
+  int Rows() override;
+  bool HasColour() override;
+  void Present(const ScreenMemory& screen) override;
+  std::optional<KeyEvent> ReadKey(int timeout_ms) override;
+  void Beep() override;
+  void Release() override;
+  void Reclaim() override;
+
+ private:
+  NcursesTerminal() = default;
+  bool Start();
+  void Close();
+  void ChooseCharacters();
+  void SetUpColours();
+  void DefineKeys();
+  void DrawCell(int index, Cell cell, bool bright_background);
+  void PlaceCursor(const ScreenMemory& screen);
+  std::optional<tty::Input> NextInput(int timeout_ms);
+  std::optional<KeyEvent> Translate(tty::Input input);
+  std::optional<Key> ReadEscape();
+  void ActOnSignal(int signal);
+  void Suspend();
+
+  screen* screen_ = nullptr;
+  std::unique_ptr<tty::CaughtSignals> signals_;
+  std::string saved_locale_;
+  bool utf8_ = true;
+  tty::ColourMode mode_ = tty::ColourMode::kMonochrome;
+  bool released_ = false;
+
+  // What the terminal shows, cell for cell; invalid after a resize or a
+  // Reclaim, when the next Present draws everything.
+  std::vector<Cell> shown_;
+  bool shown_bright_background_ = false;
+  bool shown_valid_ = false;
+
+  std::optional<tty::Input> pending_input_;  // read too far while decoding an escape
+};
+
+// The terminal of this program run, or nothing (see NcursesTerminal::Open).
+std::unique_ptr<Terminal> OpenTerminal();
+
+}  // namespace platform
