@@ -58,6 +58,10 @@ KeyEvent KeyPress(Key key) {
 
 }  // namespace
 
+struct NcursesTerminal::Curses {
+  SCREEN* screen = nullptr;
+};
+
 std::unique_ptr<NcursesTerminal> NcursesTerminal::Open() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
   static const bool at_exit_registered = std::atexit(EndCursesAtExit) == 0;
@@ -75,12 +79,13 @@ bool NcursesTerminal::Start() {
   // Our handlers go in first: ncurses leaves signals alone that already have one.
   signals_ = std::make_unique<tty::CaughtSignals>();
   ChooseCharacters();
-  screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
     Close();
     return false;
   }
-  set_term(screen_);
+  curses_ = std::make_unique<Curses>(Curses{screen});
+  set_term(screen);
   cbreak();
   noecho();
   nonl();  // Enter arrives as CR (13), as on the PC
@@ -95,10 +100,10 @@ bool NcursesTerminal::Start() {
 }
 
 void NcursesTerminal::Close() {
-  if (screen_ != nullptr) {
+  if (curses_ != nullptr) {
     if (!isendwin()) endwin();
-    delscreen(screen_);
-    screen_ = nullptr;
+    delscreen(curses_->screen);
+    curses_.reset();
   }
   signals_.reset();
   if (!saved_locale_.empty()) std::setlocale(LC_CTYPE, saved_locale_.c_str());
@@ -145,7 +150,7 @@ void NcursesTerminal::DefineKeys() {
 }
 
 int NcursesTerminal::Rows() {
-  return screen_ != nullptr ? LINES : 25;
+  return curses_ != nullptr ? LINES : 25;
 }
 
 bool NcursesTerminal::HasColour() {
@@ -153,7 +158,7 @@ bool NcursesTerminal::HasColour() {
 }
 
 void NcursesTerminal::Present(const ScreenMemory& screen) {
-  if (screen_ == nullptr || released_) return;
+  if (curses_ == nullptr || released_) return;
   const std::vector<Cell>& cells = screen.cells();
   bool redraw_all = !shown_valid_ || shown_.size() != cells.size() ||
                     shown_bright_background_ != screen.bright_background;
@@ -204,7 +209,7 @@ void NcursesTerminal::PlaceCursor(const ScreenMemory& screen) {
 }
 
 std::optional<KeyEvent> NcursesTerminal::ReadKey(int timeout_ms) {
-  if (screen_ == nullptr) return std::nullopt;
+  if (curses_ == nullptr) return std::nullopt;
   Deadline deadline(timeout_ms);
   for (;;) {
     std::optional<Input> input = NextInput(deadline.Remaining());
@@ -297,18 +302,18 @@ void NcursesTerminal::Suspend() {
 }
 
 void NcursesTerminal::Beep() {
-  if (screen_ != nullptr) beep();
+  if (curses_ != nullptr) beep();
 }
 
 void NcursesTerminal::Release() {
-  if (screen_ == nullptr || released_) return;
+  if (curses_ == nullptr || released_) return;
   def_prog_mode();
   endwin();
   released_ = true;
 }
 
 void NcursesTerminal::Reclaim() {
-  if (screen_ == nullptr || !released_) return;
+  if (curses_ == nullptr || !released_) return;
   reset_prog_mode();
   tty::ForgetStop();  // a Ctrl+Z meanwhile was for the other program
   released_ = false;

@@ -13,8 +13,6 @@
 #include "platform/tty/keymap.h"
 #include "platform/tty/signals.h"
 
-struct screen;  // ncurses' SCREEN
-
 namespace platform {
 
 // Takes the terminal over while it lives and gives it back as it was found
@@ -55,7 +53,8 @@ class NcursesTerminal : public Terminal {
   void ActOnSignal(int signal);
   void Suspend();
 
-  screen* screen_ = nullptr;
+  struct Curses;  // ncurses' own state for the terminal, kept out of this header
+  std::unique_ptr<Curses> curses_;
   std::unique_ptr<tty::CaughtSignals> signals_;
   std::string saved_locale_;
   bool utf8_ = true;
