@@ -51,8 +51,8 @@ void WaitEscMessage(viewer::Viewer& v, std::string_view message) {
 
 void AskYesNo(viewer::Viewer& v, std::string_view question, bool& answer) {
   const std::string text = " " + std::string(question) + " ? (Y/N) " + (answer ? "Y " : "N ");
-  const uint8_t key = AskOneKey(v, {.text = text, .attr = v.state.PromptAttr, .back = 2,
-                                    .accepted = "\rNY"});
+  const uint8_t key =
+      AskOneKey(v, {.text = text, .attr = v.state.PromptAttr, .back = 2, .accepted = "\rNY"});
   if (key == 'N') answer = false;
   if (key == 'Y') answer = true;
   viewer::RestoreNormalColour(v);

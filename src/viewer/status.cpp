@@ -48,10 +48,11 @@ std::string StatusLine(const Viewer& v) {
 }
 
 // The percentage of the book up to line `last`, halves rounded away from zero.
-// A book without lines counts as read to the end.
+// Multiplying first keeps an exact half exact (23 of 40 lines is 57.5, not
+// 57.4999...). A book without lines counts as read to the end.
 uint16_t Percent(uint16_t last, uint16_t line_count) {
   if (line_count == 0) return 100;
-  return static_cast<uint16_t>(std::round(static_cast<double>(last) / line_count * 100.0));
+  return static_cast<uint16_t>(std::round(last * 100.0 / line_count));
 }
 
 }  // namespace

@@ -1,0 +1,137 @@
+// The bottom-line prompt, the Esc message and the Y/N question.
+#include "search/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include "books.h"
+#include "screen/keys.h"
+#include "support/screen_text.h"
+#include "support/viewer_harness.h"
+
+namespace {
+
+using support::ViewerHarness;
+
+struct Key {
+  uint8_t code;
+  bool extended = false;
+};
+
+void Queue(ViewerHarness& h, const std::vector<Key>& keys) {
+  for (const Key& k : keys) h.terminal.PushKey({k.extended, k.code});
+}
+
+TEST(PromptLine, EditsTheOfferedValue) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    std::string result;
+    uint8_t exit_key;
+  };
+  const std::vector<Case> cases = {
+      {"a typed key replaces the offer", {{'X'}, {13}}, "X", 13},
+      {"End keeps it for editing", {{screen::kScanEnd, true}, {'X'}, {13}}, "abcX", 13},
+      {"Esc gives the offer back", {{'d'}, {'e'}, {27}}, "abc", 27},
+      {"Down accepts", {{'z'}, {screen::kScanDown, true}}, "z", screen::kScanDown},
+      {"Up accepts", {{screen::kScanUp, true}}, "abc", screen::kScanUp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(viewer_test::NumberedBook(40));
+    h.Start();
+    const std::string status = support::RowText(h.mem(), 25);
+    Queue(h, c.keys);
+    EXPECT_EQ(search::PromptLine(h.v, "Text to find: ", "abc"), c.result);
+    EXPECT_EQ(h.v.search.LastPromptKey, c.exit_key);
+    EXPECT_EQ(support::RowText(h.mem(), 25), status);
+    EXPECT_FALSE(h.mem().CursorVisible());
+    EXPECT_EQ(h.screen.console_attr, h.v.state.NormalAttr);
+  }
+}
+
+TEST(PromptLine, ShowsThePromptOverTheStatusLine) {
+  ViewerHarness h(viewer_test::NumberedLines(40).Colours(4).Build());
+  h.Start();
+  const std::string status = support::RowText(h.mem(), 25);
+  h.WhenWaiting([&] {
+    // " Text to find: " (15), the 37-wide field, then the status line as it was.
+    EXPECT_EQ(support::RowText(h.mem(), 25, 1, 18), " Text to find: abc");
+    EXPECT_EQ(support::RowText(h.mem(), 25, 53, 80), status.substr(52));
+    EXPECT_EQ(h.mem().At(1, 25).attr, 0x0F);   // PromptAttr with scheme 4
+    EXPECT_EQ(h.mem().At(16, 25).attr, 0x1F);  // the field
+    EXPECT_EQ(h.mem().At(52, 25).attr, 0x1F);
+    EXPECT_EQ(h.mem().At(53, 25).attr, 0x1E);  // BarAttr of scheme 4
+    EXPECT_TRUE(h.mem().CursorVisible());
+    EXPECT_EQ(h.mem().cursor_column, 19);
+    h.terminal.PushChar(13);
+  });
+  EXPECT_EQ(search::PromptLine(h.v, "Text to find: ", "abc"), "abc");
+}
+
+TEST(WaitEscMessage, WaitsForAPlainEsc) {
+  ViewerHarness h(viewer_test::NumberedBook(40));
+  h.Start();
+  const std::string status = support::RowText(h.mem(), 25);
+  const std::string message(70, 'm');
+  Queue(h, {{13}, {' '}, {screen::kScanUp, true}, {27, true}});
+  h.WhenWaiting([&] {
+    // 2 + 70 + 15 characters, cut at column 80.
+    EXPECT_EQ(support::RowText(h.mem(), 25), "  " + message + ".  Press");
+    EXPECT_EQ(support::AttrRuns(h.mem(), 25), "1F*80");
+    h.terminal.PushChar(27);
+  });
+  search::WaitEscMessage(h.v, message);
+  EXPECT_EQ(h.terminal.Pending(), 0u);
+  EXPECT_EQ(support::RowText(h.mem(), 25), status);
+}
+
+TEST(WaitEscMessage, ShortMessageLeavesTheRestOfTheRow) {
+  ViewerHarness h(viewer_test::NumberedBook(40));
+  h.Start();
+  const std::string status = support::RowText(h.mem(), 25);
+  h.WhenWaiting([&] {
+    const std::string shown = "  File write error.  Press Esc.  ";
+    EXPECT_EQ(support::RowText(h.mem(), 25), shown + status.substr(shown.size()));
+    h.terminal.PushChar(27);
+  });
+  search::WaitEscMessage(h.v, "File write error");
+}
+
+TEST(AskYesNo, TakesTheReply) {
+  struct Case {
+    const char* name;
+    bool answer;
+    std::vector<Key> keys;
+    bool result;
+  };
+  const std::vector<Case> cases = {
+      {"Enter keeps yes", true, {{13}}, true},
+      {"Enter keeps no", false, {{13}}, false},
+      {"n", true, {{'n'}}, false},
+      {"y", false, {{'y'}}, true},
+      {"Esc is not an answer", true, {{27}, {'x'}, {'n'}}, false},
+      {"extended keys are ignored", false, {{'Y', true}, {13}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(viewer_test::NumberedBook(40));
+    h.Start();
+    const std::string status = support::RowText(h.mem(), 25);
+    bool answer = c.answer;
+    h.WhenWaiting([&] {
+      const std::string text =
+          std::string(" Pause after each page ? (Y/N) ") + (c.answer ? "Y " : "N ");
+      EXPECT_EQ(support::RowText(h.mem(), 25, 1, static_cast<int>(text.size())), text);
+      EXPECT_EQ(h.mem().At(1, 25).attr, h.v.state.PromptAttr);
+      EXPECT_EQ(h.mem().cursor_column, static_cast<int>(text.size()) - 1);
+      EXPECT_TRUE(h.mem().CursorVisible());
+      Queue(h, c.keys);
+    });
+    search::AskYesNo(h.v, "Pause after each page", answer);
+    EXPECT_EQ(answer, c.result);
+    EXPECT_EQ(support::RowText(h.mem(), 25), status);
+    EXPECT_FALSE(h.mem().CursorVisible());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// A damaged block and a terminal that changes its size: shown and followed
+// without a fault.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "books.h"
+#include "manuscript/layout.h"
+#include "screen/keys.h"
+#include "search/prompts.h"
+#include "support/screen_text.h"
+#include "support/viewer_harness.h"
+#include "viewer/status.h"
+
+namespace {
+
+namespace layout = manuscript::layout;
+using support::ViewerHarness;
+
+// Every movement and display key, then I and a quit that is taken back.
+void Roam(ViewerHarness& h) {
+  for (uint8_t scan : {screen::kScanEnd, screen::kScanPgUp, screen::kScanPgDn, screen::kScanDown,
+                       screen::kScanUp, screen::kScanCtrlRight, screen::kScanRight,
+                       screen::kScanHome, screen::kScanCtrlPgDn, screen::kScanLeft}) {
+    EXPECT_FALSE(h.Press(scan, true));
+  }
+  h.terminal.PushChar('i');
+  h.terminal.PushChar('x');  // closes the info window
+  EXPECT_FALSE(h.RunKeys());
+}
+
+TEST(DamagedBlock, IsShownWithoutAFault) {
+  struct Case {
+    const char* name;
+    support::BookBuilder book;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"LineCount far above the lines",
+                   viewer_test::NumberedLines(30).PokeTableWord(layout::kLineCount, 60000)});
+  cases.push_back(
+      {"line index entries past the text", viewer_test::NumberedLines(30)
+                                               .PokeTableWord(layout::LineIndexAt(2), 0xFFFF)
+                                               .PokeTableWord(layout::LineIndexAt(3), 0xFC00)});
+  cases.push_back({"a last line without its line end", viewer_test::NumberedLines(0)
+                                                           .Line("\x06"
+                                                                 "bold to the end")
+                                                           .Poke(16, 'x')});
+  cases.push_back({"drawing lines cut off by the end of the text",
+                   viewer_test::NumberedLines(3)
+                       .PokeTableWord(layout::LineIndexAt(2), layout::kTextSize - 5)
+                       .Poke(layout::kTextSize - 5, 0x1B)
+                       .Poke(layout::kTextSize - 4, 0x1E)
+                       .Poke(layout::kTextSize - 3, 0xDB)
+                       .PokeTableWord(layout::LineIndexAt(3), layout::kTextSize - 2)
+                       .Poke(layout::kTextSize - 2, 0x00)
+                       .Poke(layout::kTextSize - 1, 0x00)});
+  cases.push_back({"section counts and entries out of range",
+                   viewer_test::NumberedLines(30)
+                       .Section("One", 1)
+                       .PokeTable(layout::kSectionCount, 255)
+                       .PokeTable(layout::kSectionNameCount, 255)
+                       .PokeTableWord(layout::SectionTableAt(1), 50000)});
+  cases.push_back({"string lengths above their room", viewer_test::NumberedLines(30)
+                                                          .Info("i")
+                                                          .PokeTable(layout::kRunningTitle, 250)
+                                                          .PokeTable(layout::kInfoLineCount, 200)
+                                                          .PokeTable(layout::InfoLineAt(1), 255)});
+  cases.push_back({"margin of 255", viewer_test::NumberedLines(30).Margin(255)});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(c.book.Build());
+    EXPECT_FALSE(h.Start());
+    Roam(h);
+    EXPECT_TRUE(h.Type("q"));
+  }
+}
+
+TEST(DamagedBlock, RandomBytesAreShownWithoutAFault) {
+  std::mt19937 random(4);
+  for (int run = 0; run < 8; ++run) {
+    SCOPED_TRACE(run);
+    std::vector<uint8_t> block(layout::kBlockSize);
+    for (uint8_t& b : block) b = static_cast<uint8_t>(random());
+    // A line count in reach, so that the keys walk through many lines.
+    block[layout::kTablesOffset + layout::kLineCount] = 0x90;
+    block[layout::kTablesOffset + layout::kLineCount + 1] = static_cast<uint8_t>(run);
+    ViewerHarness h(std::move(block), {.rows = run % 2 ? 50 : 25, .colour = run % 3 != 0});
+    h.Start();
+    if (h.Ended()) continue;  // a section menu's Q may end it at once
+    Roam(h);
+    for (int i = 0; i < 30; ++i) h.Press(screen::kScanPgDn, true);
+  }
+}
+
+TEST(Resize, KeyLoopFollowsTheNewRowCount) {
+  struct Case {
+    int rows;
+    int expected_rows;
+  };
+  for (const Case c : {Case{43, 43}, Case{20, 20}, Case{2, 4}}) {
+    SCOPED_TRACE(c.rows);
+    ViewerHarness h(viewer_test::NumberedBook(100));
+    h.Start();
+    h.v.state.TopLine = 10;
+    h.terminal.PushResize(c.rows);
+    h.RunKeys();
+    const int rows = c.expected_rows;
+    EXPECT_EQ(h.v.state.ScreenRows, rows);
+    EXPECT_EQ(h.mem().Rows(), rows);
+    EXPECT_EQ(h.v.state.TopLine, 10);
+    EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "line 10");
+    EXPECT_EQ(support::RowTextTrimmed(h.mem(), rows - 1), "line " + std::to_string(rows + 7));
+    EXPECT_EQ(support::RowText(h.mem(), rows, 1, 13),
+              " L:" + viewer::NumberText(static_cast<uint16_t>(rows + 7), 5) +
+                  viewer::NumberText(static_cast<uint16_t>(rows + 7), 4) + "%");
+    EXPECT_EQ(support::RowText(h.mem(), 1, 1, 8), "Numbered");
+    // The page step follows the new size.
+    h.Press(screen::kScanPgDn, true);
+    EXPECT_EQ(h.v.state.TopLine, 10 + rows - 3);
+  }
+}
+
+TEST(Resize, DuringAPromptWaitsForTheKeyLoop) {
+  ViewerHarness h(viewer_test::NumberedBook(100));
+  h.Start();
+  h.terminal.PushChar('a');
+  h.terminal.PushResize(30);
+  h.terminal.PushChar(13);
+  EXPECT_EQ(search::PromptLine(h.v, "Text to find: ", ""), "a");
+  EXPECT_EQ(h.v.state.ScreenRows, 25);
+  EXPECT_TRUE(h.screen.resize_pending);
+  h.RunKeys();
+  EXPECT_FALSE(h.screen.resize_pending);
+  EXPECT_EQ(h.v.state.ScreenRows, 30);
+  EXPECT_EQ(support::RowTextTrimmed(h.mem(), 29), "line 28");
+}
+
+TEST(Resize, DuringTheInfoWindowWaitsForTheKeyLoop) {
+  ViewerHarness h(viewer_test::NumberedLines(100).Info("info").Build());
+  h.Start();
+  h.terminal.PushChar('i');
+  h.terminal.PushResize(43);
+  h.terminal.PushChar('x');  // closes the window
+  EXPECT_FALSE(h.RunKeys());
+  EXPECT_EQ(h.v.state.ScreenRows, 43);
+  EXPECT_EQ(support::RowTextTrimmed(h.mem(), 8), "line 7");
+  EXPECT_EQ(support::RowTextTrimmed(h.mem(), 42), "line 41");
+}
+
+}  // namespace
