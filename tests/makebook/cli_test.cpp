@@ -16,9 +16,11 @@ namespace fs = std::filesystem;
 using makebook_test::ReadText;
 using makebook_test::WriteText;
 
+// A program of the build: in BOOK_BUILD_DIR, else in the build folder that
+// holds this test program (it lies in the build's tests/ folder).
 std::string BuildPath(std::string_view name) {
-  const char* dir = std::getenv("BOOK_BUILD_DIR");
-  return (fs::path(dir ? dir : ".") / name).string();
+  if (const char* dir = std::getenv("BOOK_BUILD_DIR")) return (fs::path(dir) / name).string();
+  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
 }
 
 struct Result {
