@@ -1,10 +1,12 @@
 // Shows test cells on the real terminal (code page 437 glyphs, the 16
 // background colours, monochrome attributes) and the code of every key or
 // resize it reads, for terminal_test.sh. "q" ends it, "h" hides the cursor
-// and "s" shows it again, "r" scrolls rows 10 to 24 up by one. With --blink, attribute bit 7 makes
+// and "s" shows it again, "r" scrolls rows 10 to 24 up by one, "o" hands the
+// terminal to a shell that reads one line and takes it back. With --blink, attribute bit 7 makes
 // text blink instead of giving a bright background.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,6 +121,11 @@ int main(int argc, char** argv) {
       screen.cursor_end = show ? 7 : 0;
     } else if (!event->key.extended && event->key.code == 'r') {
       ScrollRowsUp(screen, next_number++);
+    } else if (!event->key.extended && event->key.code == 'o') {
+      terminal->Release();
+      int status = std::system("echo RELEASED; read line");
+      terminal->Reclaim();
+      if (status != 0) return 2;
     }
     std::string code = CodeOf(*event, terminal->Rows());
     history = (code + " " + history).substr(0, platform::kColumns);

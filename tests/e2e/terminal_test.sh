@@ -48,8 +48,11 @@ expect_restored() {
   modes=$(tmux_screen)
   grep -Eq '(^| )echo( |$)' <<<"$modes" || fail "after $how echo is off"
   grep -Eq '(^| )icanon( |$)' <<<"$modes" || fail "after $how line editing (icanon) is off"
-  tmux_screen_esc | grep "EXIT=" | grep -q $'\e\\[' && fail "after $how colours or attributes are left on"
-  return 0
+  # tmux writes resets (0, 39, 49) where the line before had colours; any
+  # other attribute on the line would be left over from the program.
+  local line
+  line=$(tmux_screen_esc | grep "EXIT=" | sed -E $'s/\e\\[([0;]|39|49)*m//g')
+  [[ $line != *$'\e['* ]] || fail "after $how colours or attributes are left on: $line"
 }
 
 prog_pid() {
@@ -57,7 +60,8 @@ prog_pid() {
 }
 
 # --- Screen: glyphs, bright backgrounds, cursor -------------------------------
-start_prog ""
+# In the plain C locale the program itself turns to UTF-8 for the glyphs.
+start_prog "LC_ALL=C LANG="
 want_glyphs="GLYPHS ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂░▒▓╔═╗█ß√é°"
 [[ $(tmux_row 1) == "$want_glyphs" ]] ||
   fail "code page 437 glyphs: expected \"$want_glyphs\", the pane shows \"$(tmux_row 1)\""
@@ -171,6 +175,28 @@ for row in 10 11 23 24; do
     fail "after three scrolls row $row should have background ESC[${want_bg}m: $(tmux_screen_esc | sed -n "${row}p")"
 done
 
+# Another program gets the terminal as it was found (normal screen, echo,
+# line editing) and gives it back; then the screen is drawn again.
+tmux_keys o
+tmux_wait_for RELEASED
+tmux_wait_var '#{alternate_on}' 0
+tmux_keys hello
+tmux_wait_for hello
+keys_seen=$((keys_seen + 1))
+tmux_keys Enter
+tmux_wait_var '#{alternate_on}' 1
+tmux_wait_for "n=$keys_seen last=C6F"
+[[ $(tmux_row 1) == "$want_glyphs" ]] || fail "after Reclaim the screen is not drawn again: $(tmux_row 1)"
+expect_key E48 Up
+
+# Waiting for a key uses no processor time.
+pid=$(prog_pid)
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+before=$(ticks)
+sleep 1
+after=$(ticks)
+((after - before <= 5)) || fail "waiting for a key used $((after - before)) clock ticks in one second"
+
 # --- Ends ---------------------------------------------------------------------
 tmux_keys q
 expect_restored "q" 0
@@ -209,6 +235,42 @@ shown_with 1 B && shown_with 4 U && shown_with 7 R ||
   fail "monochrome attributes: 0x0F bold, 0x01 underline, 0x70 reverse expected: $mono"
 tmux_keys q
 expect_restored "q" 0
+
+# --- Other terminal descriptions ----------------------------------------------
+# 8 colours: bright backgrounds fall back to the dark ones, bright text to bold.
+start_prog "TERM=xterm"
+colours=$(tmux_screen_esc | sed -n 2p)
+[[ $colours == *"44m9"* && $colours != *"10"[0-7]m* && $(tmux_row 1) == "$want_glyphs" ]] ||
+  fail "with 8 colours, backgrounds 8-F should be shown dark: $colours"
+tmux_keys q
+expect_restored "q with 8 colours" 0
+
+# A terminal without colours is a monochrome display.
+start_prog "TERM=xterm-mono"
+mono=$(tmux_screen_esc | sed -n 3p)
+shown_with 1 B && shown_with 4 U && shown_with 7 R ||
+  fail "xterm-mono: monochrome attributes expected: $mono"
+tmux_keys q
+expect_restored "q on xterm-mono" 0
+
+# Whatever the description says, the keys tmux (an xterm) sends still arrive.
+for term in rxvt-unicode-256color screen-256color tmux-256color linux vt220; do
+  start_prog "TERM=$term"
+  keys_seen=0
+  expect_key E48 Up
+  expect_key E47 Home
+  expect_key E4F End
+  expect_key E3B F1
+  expect_key E3F F5
+  expect_key E54 S-F1
+  expect_key E73 C-Left
+  expect_key E84 C-PPage
+  expect_key E2E M-c
+  expect_key C1B Escape
+  expect_key C08 BSpace
+  tmux_keys q
+  expect_restored "q on $term" 0
+done
 
 # --- Ctrl+Z and fg, in an interactive shell ------------------------------------
 tmux_start "PS1='$ ' exec bash --norc --noprofile -i"
