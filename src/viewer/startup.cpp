@@ -158,7 +158,7 @@ bool StartUp(Viewer& v) {
   return true;
 }
 
-void Shutdown(Viewer& v) {
+void RestoreScreen(Viewer& v) {
   screen::Screen& s = v.screen;
   screen::SetBlinking(s, v.state.DisplayClass);
   screen::CursorOn(s);
@@ -166,6 +166,10 @@ void Shutdown(Viewer& v) {
   screen::SetConsoleColour(s, v.state.SavedAttr);
   screen::ClearScreen(s);
   screen::Present(s);
+}
+
+void Shutdown(Viewer& v) {
+  RestoreScreen(v);
   v.state.quit = true;
 }
 

@@ -41,8 +41,12 @@ void ApplyScheme(Viewer& v, uint8_t n);
 void SetPromptAttr(Viewer& v);
 // The console colour becomes NormalAttr.
 void RestoreNormalColour(Viewer& v);
-// Blinking back, cursor on, the screen cleared in SavedAttr, cursor top left;
-// then the run is over (state.quit).
+// The screen as the viewer found it: blinking back, cursor on, the screen
+// cleared in SavedAttr, cursor top left. Also what the execute-link command
+// does before it hands the terminal to another program.
+void RestoreScreen(Viewer& v);
+// RestoreScreen, then the run is over (state.quit): every loop and command
+// returns at once and main ends the program.
 void Shutdown(Viewer& v);
 
 }  // namespace viewer
