@@ -149,6 +149,18 @@ TEST(KeyLoop, QuitQuestion) {
   }
 }
 
+TEST(KeyLoop, EscWithASectionMenuAsksNothing) {
+  support::BookBuilder b = viewer_test::NumberedLines(40);
+  ViewerHarness h(b.Section("One", 1).Section("Two", 20).Build());
+  h.terminal.PushChar(27);  // leaves the section menu of the first screen
+  h.Start();
+  const std::string status = support::RowText(h.mem(), 25);
+  // Esc opens the section menu, and Esc there leaves it again.
+  EXPECT_FALSE(h.Type("\x1b\x1b"));
+  EXPECT_EQ(support::RowText(h.mem(), 25), status);
+  EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "line 1");
+}
+
 TEST(KeyLoop, QQuitsWithoutAQuestion) {
   for (uint8_t q : {'q', 'Q'}) {
     SCOPED_TRACE(q);

@@ -65,6 +65,7 @@ TEST(TitleLine, SectionNameFollowsTheTopLine) {
                        Case{99, "Third "}}) {
     SCOPED_TRACE(c.top);
     ViewerHarness h(b.Build());
+    h.terminal.PushChar(27);  // leaves the section menu of the first screen
     h.Start();
     for (int i = 1; i <= 3; ++i) {
       manuscript::SetSectionName(h.book, i, Pad(manuscript::SectionName(h.book, i), 6));
