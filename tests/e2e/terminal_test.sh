@@ -112,6 +112,7 @@ expect_key C09 Tab
 expect_key C1B Escape
 expect_key C61 a
 expect_key C01 C-a
+expect_key E03 C-Space
 expect_key C82 -l "é"
 
 # The sequences real terminals send, byte for byte: Home/End of the VT220,

@@ -23,6 +23,8 @@ constexpr Key kCtrlLeft = Ext(0x73), kCtrlRight = Ext(0x74), kCtrlEnd = Ext(0x75
 constexpr Key kCtrlPgDn = Ext(0x76), kCtrlHome = Ext(0x77), kCtrlPgUp = Ext(0x84);
 constexpr Key kCtrlUp = Ext(0x8D), kCtrlDown = Ext(0x91);
 constexpr Key kBackspace = Chr(8), kEnter = Chr(13);
+constexpr Key kCtrl2 =
+    Ext(0x03);  // Ctrl+2 (Ctrl+@, Ctrl+Space): the PC's one extended key of code 0
 
 // Function keys F1-F12, plain and with Shift, Ctrl or Alt.
 constexpr Key F(int n) {
@@ -312,6 +314,7 @@ std::optional<Key> KeyOfCode(int code) {
 
 std::optional<Key> KeyOfChar(char32_t ch) {
   if (ch == kDelete) return kBackspace;
+  if (ch == 0) return kCtrl2;
   std::optional<uint8_t> code = UnicodeToCp437(ch);
   if (!code) return std::nullopt;
   return Chr(*code);

@@ -38,7 +38,8 @@ int KeyCodeOf(Key key);
 std::optional<Key> KeyOfCode(int code);
 
 // A typed character: code page 437 for what it has a glyph for, DEL (the
-// Backspace key of most terminals) as Backspace 8; nothing for the rest.
+// Backspace key of most terminals) as Backspace 8, NUL (Ctrl+@) as the
+// extended key 3 that the PC gives for it; nothing for the rest.
 std::optional<Key> KeyOfChar(char32_t ch);
 
 // Alt with a letter (either case), a digit, '-' or '=', as the PC gives it:

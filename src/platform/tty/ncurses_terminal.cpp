@@ -123,7 +123,10 @@ void NcursesTerminal::SetUpColours() {
   mode_ = tty::ChooseColourMode(has_colors(), tigetnum("colors"), tigetnum("pairs"),
                                 std::getenv("NO_COLOR"));
   if (mode_ == ColourMode::kMonochrome) return;
-  start_color();
+  if (start_color() == ERR) {
+    mode_ = ColourMode::kMonochrome;
+    return;
+  }
   assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0 is light grey on black
   int colours = mode_ == ColourMode::kColour16 ? 16 : 8;
   for (int bg = 0; bg < colours; ++bg) {
