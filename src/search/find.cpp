@@ -1,0 +1,203 @@
+// Text search: F asks for the text and the range and searches from the
+// range's start, R searches on from the line after the last match. The scan
+// runs forward over the plain text of each line, case folded for a to z, and
+// shows the first line that holds the text with the found characters
+// highlighted, or reports the miss on the bottom row.
+#include "search/find.h"
+
+#include <algorithm>
+#include <string>
+
+#include "screen/keys.h"
+#include "screen/windows.h"
+#include "screen/writer.h"
+#include "search/commands.h"
+#include "search/prompts.h"
+#include "viewer/page.h"
+#include "viewer/startup.h"
+#include "viewer/status.h"
+
+namespace search {
+
+namespace {
+
+constexpr int kProgressColumn = 13;
+constexpr int kLinesAboveMatch = 10;
+constexpr uint8_t kMessageColour = 14;  // yellow on black
+constexpr std::string_view kScreenOnlyPrefix = "-C-";
+
+int BottomRow(const viewer::Viewer& v) {
+  return v.state.ScreenRows;
+}
+
+// The characters at the start of a text line that the page display hides.
+int HiddenPrefixLength(std::string_view plain) {
+  if (plain.starts_with(kScreenOnlyPrefix)) return static_cast<int>(kScreenOnlyPrefix.size());
+  return manuscript::LinkPrefixLength(plain);
+}
+
+// A key waiting is read; true when it is a plain Esc.
+bool EscPressed(viewer::Viewer& v) {
+  const std::optional<uint8_t> key = screen::PollKey(v.screen);
+  return key && !v.screen.ExtendedKey && *key == screen::kKeyEsc;
+}
+
+void ShowProgress(viewer::Viewer& v, int line, manuscript::LineRange range) {
+  const std::optional<uint16_t> percent = ProgressPercent(line, range);
+  if (!percent) return;
+  screen::WriteAt(v.screen, kProgressColumn, BottomRow(v), v.state.PromptAttr,
+                  viewer::NumberText(*percent, 3) + "%");
+}
+
+void HighlightMatch(viewer::Viewer& v, const ScanResult& match) {
+  const int row = match.line - v.state.TopLine + 2;
+  const int length = static_cast<int>(v.search.SearchText.size());
+  for (int j = match.position; j < match.position + length; ++j) {
+    const int column = ScreenColumnOf(match.plain, j, match.drawing, manuscript::LeftMargin(v.book),
+                                      v.state.SideScroll);
+    if (column < 1 || column > platform::kColumns) continue;
+    const char ch = static_cast<char>(screen::ReadCharAt(v.screen, column, row));
+    screen::WriteAt(v.screen, column, row, v.state.HighlightAttr, std::string_view(&ch, 1));
+  }
+}
+
+void ShowMatch(viewer::Viewer& v, const ScanResult& match) {
+  v.search.ResumeLine = static_cast<uint16_t>(match.line + 1);
+  v.state.TopLine = static_cast<uint16_t>(std::max(1, match.line - kLinesAboveMatch));
+  viewer::RedrawPage(v);
+  HighlightMatch(v, match);
+}
+
+// The miss stays on the bottom row for a while; keys pressed meanwhile wait
+// in the keyboard buffer.
+void ReportMiss(viewer::Viewer& v, bool repeat) {
+  viewer::ClearStatusLine(v);
+  screen::WriteCentred(v.screen, 1, platform::kColumns, BottomRow(v), kMessageColour, 0,
+                       UnsuccessfulMessage(repeat, v.search.GlobalSearch));
+  screen::Present(v.screen);
+  v.clock.SleepMs(kUnsuccessfulMs);
+}
+
+void Search(viewer::Viewer& v, int start_line, bool repeat) {
+  const ScanResult result = ScanForKey(v, start_line);
+  if (result.outcome == ScanResult::Outcome::kAbandoned) {
+    viewer::DrawTitleAndStatus(v);
+    viewer::RedrawPage(v);
+    return;
+  }
+  if (result.outcome == ScanResult::Outcome::kFound) {
+    ShowMatch(v, result);
+  } else {
+    ReportMiss(v, repeat);
+  }
+  manuscript::ResetLineKind(v.book);
+  viewer::DrawTitleAndStatus(v);
+}
+
+// " <G>lobal or <L>ocal search? " with the last choice as the default; false
+// when it was left with Esc.
+bool AskRange(viewer::Viewer& v) {
+  SearchState& st = v.search;
+  const std::string text =
+      std::string(" <G>lobal or <L>ocal search? ") + (st.GlobalSearch ? "G " : "L ");
+  const uint8_t key = AskOneKey(v, {.text = text,
+                                    .attr = v.state.PromptAttr,
+                                    .back = 2,
+                                    .accepted = "\rGL\x1b",
+                                    .any_key_kind = false});
+  if (key == 'G') st.GlobalSearch = true;
+  if (key == 'L') st.GlobalSearch = false;
+  if (key == screen::kKeyEsc) st.LastPromptKey = screen::kKeyEsc;
+  viewer::RestoreNormalColour(v);
+  viewer::DrawTitleAndStatus(v);
+  return key != screen::kKeyEsc;
+}
+
+}  // namespace
+
+int FindKeyIn(std::string_view plain, std::string_view key) {
+  if (key.empty()) return 0;
+  const std::string folded = screen::UpperString(plain);
+  const size_t at = folded.find(key);
+  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+std::optional<uint16_t> ProgressPercent(int line, manuscript::LineRange range) {
+  const int done = line - range.first;
+  const int size = range.last - range.first + 1;
+  if (done < 0 || size <= 0) return std::nullopt;
+  // 100 * done / size to the nearest whole number, halves up.
+  return static_cast<uint16_t>((200 * done + size) / (2 * size));
+}
+
+std::string_view UnsuccessfulMessage(bool repeat, bool global) {
+  if (repeat) {
+    return global ? "- Repeat (global) search unsuccessful -"
+                  : "- Repeat (local) search unsuccessful -";
+  }
+  return global ? "- Global search unsuccessful -" : "- Local search unsuccessful -";
+}
+
+ScanResult ScanForKey(viewer::Viewer& v, int start_line) {
+  const manuscript::LineRange range = v.output.OutputRange;
+  screen::WriteAt(v.screen, 1, BottomRow(v), v.state.PromptAttr, " Searching (    ) ");
+  for (int line = start_line; line <= range.last; ++line) {
+    if (line % kPollEvery == 0) {
+      if (EscPressed(v)) {
+        ScanResult abandoned;
+        abandoned.outcome = ScanResult::Outcome::kAbandoned;
+        return abandoned;
+      }
+      ShowProgress(v, line, range);
+    }
+    std::string plain = manuscript::LineText(v.book, static_cast<uint16_t>(line), false);
+    const int position = FindKeyIn(plain, v.search.SearchKey);
+    if (position > 0) {
+      return {ScanResult::Outcome::kFound, static_cast<uint16_t>(line), position, std::move(plain),
+              v.book.drawing_line};
+    }
+  }
+  return {};
+}
+
+int ScreenColumnOf(std::string_view plain, int j, bool drawing, int left_margin, int side_scroll) {
+  int column = j;
+  if (!drawing) {
+    const int hidden = HiddenPrefixLength(plain);
+    if (j <= hidden) return 0;
+    const auto from = plain.begin() + hidden;
+    const auto to = plain.begin() + std::min<int>(j - 1, static_cast<int>(plain.size()));
+    const int marks = static_cast<int>(std::count(from, to, manuscript::kPageBreakMark));
+    column = left_margin + j - hidden - marks;
+  }
+  column -= side_scroll;
+  // With the text shifted, column 1 holds the shift mark.
+  const int first_shown = side_scroll > 0 ? 2 : 1;
+  return column < first_shown ? 0 : column;
+}
+
+void FindText(viewer::Viewer& v) {
+  SearchState& st = v.search;
+  st.LastPromptKey = 0;
+  std::string text = PromptLine(v, "Text to find: ", st.SearchText);
+  if (text.size() > kSearchTextMost) text.resize(kSearchTextMost);
+  st.SearchText = std::move(text);
+  st.EnterRepeats = st.LastPromptKey != screen::kKeyEsc;
+  if (!st.EnterRepeats) {
+    viewer::DrawTitleAndStatus(v);
+    return;
+  }
+  st.SearchKey = screen::UpperString(st.SearchText);
+  const bool asked = AskRange(v);
+  v.output.OutputRange = st.GlobalSearch ? manuscript::LineRange{1, v.state.LineCount}
+                                         : manuscript::CurrentSectionRange(v.book, v.state.TopLine);
+  if (!asked) return;
+  Search(v, v.output.OutputRange.first, false);
+}
+
+void RepeatSearch(viewer::Viewer& v) {
+  v.search.LastPromptKey = 0;
+  Search(v, v.search.ResumeLine, true);
+}
+
+}  // namespace search
