@@ -89,6 +89,23 @@ TEST(FindText, FoldsTheCaseOfAToZOnly) {
   }
 }
 
+TEST(RepeatSearch, CharactersFrom128UpMatchOnlyThemselves) {
+  // Raw lines: 0x84 is the character a-umlaut, 0x8E its capital.
+  ViewerHarness h(LinesBook({"first",
+                             "\x01"
+                             "capital \x8E",
+                             "\x01"
+                             "small \x84"})
+                      .Build());
+  StartOnPage(h);
+  Find(h, "first");
+  h.v.search.SearchText = "\x84";
+  h.v.search.SearchKey = "\x84";
+  h.Type("r");
+  EXPECT_EQ(h.v.search.ResumeLine, 4);
+  EXPECT_EQ(support::AttrRuns(h.mem(), 4), "07*6 30*1 07*73");
+}
+
 TEST(FindText, FindsTextAcrossTwoFragmentsButNotAcrossLines) {
   // "x" + "ation" + "s of " + "y": "ons o" lies in both fragments.
   ViewerHarness h(LinesBook({"first", "x\x8B\x8Ey", "abc", "def"}).Build());

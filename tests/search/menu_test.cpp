@@ -346,6 +346,26 @@ TEST(SectionMenu, DrawsTheBoxTitlesAndHelpLine) {
   }
 }
 
+TEST(SectionMenu, FollowsAChangeOfTheTerminalsSize) {
+  ViewerHarness h(SectionBook(2).Build());
+  h.terminal.PushExtended(screen::kScanDown);
+  h.terminal.PushResize(30);
+  h.WhenWaiting([&] {
+    EXPECT_EQ(h.v.state.ScreenRows, 30);
+    EXPECT_EQ(h.mem().Rows(), 30);
+    EXPECT_EQ(support::RowText(h.mem(), 30, 7, 73),
+              " Select with arrow keys, Enter to accept, Esc to cancel, Q to quit ");
+    EXPECT_EQ(support::RowText(h.mem(), 29, 1, 1), "\xB3");
+    EXPECT_EQ(support::RowAttrs(h.mem(), 14, 40, 42), "303030");  // the bar stays on S02
+    h.terminal.PushChar(kEnter);
+  });
+  StartOnMenu(h);
+  EXPECT_EQ(h.v.state.TopLine, 11);
+  EXPECT_EQ(support::RowTextTrimmed(h.mem(), 11), "text 2");
+  EXPECT_EQ(support::RowTextTrimmed(h.mem(), 29), "");
+  EXPECT_EQ(support::RowText(h.mem(), 30, 1, 4), " L: ");
+}
+
 TEST(SectionMenu, SectionEntriesOutsideTheBookGiveASoundPage) {
   struct Case {
     const char* name;
