@@ -201,7 +201,10 @@ void DrawLine(Viewer& v, uint16_t n, int r) {
 void RedrawPage(Viewer& v) {
   const int last_row = v.state.ScreenRows - 1;
   for (int r = 2; r <= last_row; ++r) {
-    DrawLine(v, static_cast<uint16_t>(v.state.TopLine + r - 2), r);
+    // A line number beyond 16 bits lies past the end of every book (a top
+    // line near 65535 comes only from a damaged section table): a blank row.
+    const int n = v.state.TopLine + r - 2;
+    DrawLine(v, static_cast<uint16_t>(std::min(n, 0xFFFF)), r);
   }
 }
 

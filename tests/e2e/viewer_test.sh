@@ -160,10 +160,14 @@ done
 
 # --- The viewer itself carries the guide --------------------------------------------
 start "'$viewer'"
+tmux_wait_for "Q to quit"  # the guide has sections: it opens on the section menu
+tmux_keys Enter
 tmux_wait_for "<Q>uit"
 [[ $(tmux_row 1) == *"<I>nfo"* ]] || fail "the guide has no title line: $(tmux_row 1)"
+tmux_keys Escape
+tmux_wait_for "Q to quit"
 tmux_keys q
-expect_ended "q in the guide"
+expect_ended "q in the guide's section menu"
 
 # --- A damaged block: a line count far beyond the lines, a line index entry past the text
 image=$work/damaged.img

@@ -10,6 +10,7 @@
 #include "search/prompts.h"
 #include "support/screen_text.h"
 #include "support/viewer_harness.h"
+#include "viewer/page.h"
 #include "viewer/status.h"
 
 namespace {
@@ -72,6 +73,19 @@ TEST(DamagedBlock, IsShownWithoutAFault) {
     EXPECT_FALSE(h.Start());
     Roam(h);
     EXPECT_TRUE(h.Type("q"));
+  }
+}
+
+// A top line near 65535 (from a damaged section table) must not wrap round to
+// line 1 on the rows below it: every row lies past the end of the book.
+TEST(DamagedBlock, TopLineNearTheEndOfSixteenBitsShowsBlankRows) {
+  ViewerHarness h(viewer_test::NumberedLines(30).Build());
+  ASSERT_FALSE(h.Start());
+  h.v.state.TopLine = 65530;
+  viewer::RedrawPage(h.v);
+  for (int row = 2; row <= 24; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(support::RowTextTrimmed(h.mem(), row), "");
   }
 }
 
