@@ -1,7 +1,5 @@
 // Code page 437 and UTF-8: the book source is UTF-8, the book is code page
-// 437. Every one of the 256 codes has a character: 0x01 to 0x1F and 0x7F are
-// the PC's graphic glyphs (☺ ☻ ♥ ... ⌂), 0x80 to 0xFF the accented letters,
-// box drawing, shades and Greek letters of the upper half.
+// 437 (the characters of its codes are platform/cp437.h).
 #pragma once
 
 #include <cstddef>
@@ -12,12 +10,10 @@
 
 namespace makebook {
 
-// The character that code page 437 shows for a byte (0x00 is U+0000).
-char32_t Cp437Glyph(uint8_t code);
-
-// The code page 437 byte of a character, when it has one. ASCII (the control
-// codes included) maps to itself, so U+0009 and U+2022 both give their byte;
-// β and μ are taken for ß (0xE1) and µ (0xE6), the glyphs that stand for them.
+// The code page 437 byte of a source character, when it has one: the code of
+// the character (ASCII, the control codes included, is itself, so U+0009 and
+// U+2022 both give their byte), and β and μ taken for ß (0xE1) and µ (0xE6),
+// the glyphs that stand for them.
 std::optional<uint8_t> Cp437Code(char32_t ch);
 
 // One character of a UTF-8 text: its code point and how many bytes it takes;

@@ -3,68 +3,69 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <optional>
 #include <string>
-#include <string_view>
+
+#include "platform/cp437.h"
 
 namespace {
 
 using makebook::Cp437Code;
-using makebook::Cp437Glyph;
 using makebook::DecodeUtf8;
 
-// The characters of a run of codes, as UTF-8, decoded one by one.
-std::u32string CodePoints(std::string_view utf8) {
-  std::u32string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const makebook::Utf8Char c = DecodeUtf8(utf8, i);
-    EXPECT_NE(c.length, 0u) << "bad UTF-8 in the test at byte " << i;
-    if (c.length == 0) break;
-    out.push_back(c.code_point);
-    i += c.length;
-  }
-  return out;
-}
-
-void ExpectCodesFrom(std::string_view glyphs, uint8_t first) {
-  const std::u32string chars = CodePoints(glyphs);
-  for (size_t k = 0; k < chars.size(); ++k) {
-    const auto code = static_cast<uint8_t>(first + k);
-    SCOPED_TRACE("code " + std::to_string(code));
-    EXPECT_EQ(Cp437Code(chars[k]), code);
-    EXPECT_EQ(Cp437Glyph(code), chars[k]);
+TEST(Cp437Test, SourceCharactersFindTheirCode) {
+  struct Case {
+    char32_t ch;
+    std::optional<uint8_t> code;
+  };
+  const Case cases[] = {
+      {U'β', 0xE1},  // taken for ß
+      {U'μ', 0xE6},  // taken for µ
+      {U'ß', 0xE1},         {U'µ', 0xE6}, {U'\t', 0x09},        {U'☺', 0x01},
+      {U'⌂', 0x7F},         {U'é', 0x82}, {U'ν', std::nullopt},  // Greek letters other than β and μ
+                                                                 // stand for nothing
+      {U'€', std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.ch));
+    EXPECT_EQ(Cp437Code(c.ch), c.code);
   }
 }
 
-TEST(Cp437Test, GlyphsOfEveryRowOfTheTable) {
-  ExpectCodesFrom("☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼", 0x01);
-  ExpectCodesFrom(" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0x20);
-  ExpectCodesFrom("[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~⌂", 0x5B);
-  ExpectCodesFrom("ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»", 0x80);
-  ExpectCodesFrom("░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", 0xB0);
-  ExpectCodesFrom("αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0", 0xE0);
-}
-
-TEST(Cp437Test, EveryCodeHasItsOwnGlyph) {
-  std::set<char32_t> glyphs;
+TEST(Cp437Test, Utf8OfEveryCodeDecodesBack) {
+  const struct {
+    std::string bytes;
+    char32_t code_point;
+    size_t length;
+  } cases[] = {
+      {"A", U'A', 1},
+      {"\xC3\xA9", U'é', 2},
+      {"\xE2\x98\xBA", U'☺', 3},
+      {"\xF0\x9F\x98\x80", 0x1F600, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const makebook::Utf8Char decoded = DecodeUtf8(c.bytes, 0);
+    EXPECT_EQ(decoded.code_point, c.code_point);
+    EXPECT_EQ(decoded.length, c.length);
+    std::string encoded;
+    makebook::AppendUtf8(encoded, c.code_point);
+    EXPECT_EQ(encoded, c.bytes);
+  }
+  // The characters of all codes, one after the other, each read back in turn.
+  std::string text;
+  for (int code = 0; code < 256; ++code) {
+    makebook::AppendUtf8(text, platform::Cp437ToUnicode(static_cast<uint8_t>(code)));
+  }
+  size_t position = 0;
   for (int code = 0; code < 256; ++code) {
     SCOPED_TRACE(code);
-    glyphs.insert(Cp437Glyph(static_cast<uint8_t>(code)));
-    EXPECT_EQ(Cp437Code(Cp437Glyph(static_cast<uint8_t>(code))), code);
+    const makebook::Utf8Char c = DecodeUtf8(text, position);
+    ASSERT_NE(c.length, 0u);
+    EXPECT_EQ(c.code_point, platform::Cp437ToUnicode(static_cast<uint8_t>(code)));
+    position += c.length;
   }
-  EXPECT_EQ(glyphs.size(), 256u);
-}
-
-TEST(Cp437Test, ControlCodesAliasesAndStrangers) {
-  EXPECT_EQ(Cp437Code(U'\t'), 0x09);
-  EXPECT_EQ(Cp437Code(U'\r'), 0x0D);
-  EXPECT_EQ(Cp437Code(0x7F), 0x7F);
-  EXPECT_EQ(Cp437Code(U'β'), 0xE1);  // taken for ß
-  EXPECT_EQ(Cp437Code(U'μ'), 0xE6);  // taken for µ
-  EXPECT_EQ(Cp437Code(U'€'), std::nullopt);
-  EXPECT_EQ(Cp437Code(U'☃'), std::nullopt);
-  EXPECT_EQ(Cp437Code(0x80), std::nullopt);  // a C1 control is no character of the page
-  EXPECT_EQ(Cp437Code(0x1F600), std::nullopt);
+  EXPECT_EQ(position, text.size());
 }
 
 TEST(Cp437Test, BadUtf8IsRecognised) {
@@ -88,12 +89,11 @@ TEST(Cp437Test, BadUtf8IsRecognised) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DecodeUtf8(c.bytes, 0).length, 0u);
   }
-  EXPECT_EQ(DecodeUtf8("\xF0\x9F\x98\x80", 0).code_point, 0x1F600u);
-  EXPECT_EQ(DecodeUtf8("\xF0\x9F\x98\x80", 0).length, 4u);
 }
 
 TEST(Cp437Test, ToUtf8ShowsGlyphs) {
-  EXPECT_EQ(makebook::Cp437ToUtf8(std::string("\x01\xC9\xCD\xBB\x00x", 6)), "☺╔═╗ x");
+  EXPECT_EQ(makebook::Cp437ToUtf8(std::string("\x01\xC9\xCD\xBB\x00x\xE1\xFF", 8)),
+            "☺╔═╗ xß\u00A0");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/tty/cp437.h"
+#include "platform/cp437.h"
 
 namespace platform::tty {
 namespace {
@@ -316,7 +316,9 @@ std::optional<Key> KeyOfChar(char32_t ch) {
   if (ch == kDelete) return kBackspace;
   if (ch == 0) return kCtrl2;
   std::optional<uint8_t> code = UnicodeToCp437(ch);
-  if (!code) return std::nullopt;
+  // The glyphs of the control codes (☺ is 0x01, ⌂ 0x7F) type nothing: the PC
+  // keyboard gives those codes only as Ctrl keys, and a pasted ☺ is no Ctrl+A.
+  if (!code || (ch >= 0x80 && *code < 0x80)) return std::nullopt;
   return Chr(*code);
 }
 

@@ -187,7 +187,7 @@ void NcursesTerminal::DrawCell(int index, Cell cell, bool bright_background) {
   tty::CellLook look = tty::LookOf(cell.attr, bright_background, mode_);
   wchar_t glyph[2] = {L' ', L'\0'};
   if (!look.invisible) {
-    glyph[0] = utf8_ ? static_cast<wchar_t>(tty::Cp437ToUnicode(cell.ch))
+    glyph[0] = utf8_ ? static_cast<wchar_t>(tty::ShownGlyph(cell.ch))
                      : static_cast<wchar_t>(tty::Cp437ToAscii(cell.ch));
   }
   attr_t attrs = A_NORMAL;
