@@ -120,11 +120,24 @@ TEST(KeyMapTest, TypedCharacters) {
     std::optional<Key> key;
   };
   const Case cases[] = {
-      {U'a', Chr('a')},  {U'Q', Chr('Q')},     {U'~', Chr('~')},
-      {U'\r', Chr(13)},  {U'\t', Chr(9)},      {U'\b', Chr(8)},
-      {0x7F, Chr(8)},    {0x01, Chr(1)},       {0x00, Ext(0x03)},
-      {U'é', Chr(0x82)}, {U'Ü', Chr(0x9A)},    {U'ß', Chr(0xE1)},
-      {U'░', Chr(0xB0)}, {U'€', std::nullopt}, {U'\u4E00', std::nullopt},
+      {U'a', Chr('a')},
+      {U'Q', Chr('Q')},
+      {U'~', Chr('~')},
+      {U'\r', Chr(13)},
+      {U'\t', Chr(9)},
+      {U'\b', Chr(8)},
+      {0x7F, Chr(8)},
+      {0x01, Chr(1)},
+      {0x00, Ext(0x03)},
+      {U'é', Chr(0x82)},
+      {U'Ü', Chr(0x9A)},
+      {U'ß', Chr(0xE1)},
+      {U'░', Chr(0xB0)},
+      {U'€', std::nullopt},
+      {U'\u4E00', std::nullopt},
+      // Glyphs of the control codes are not typed keys: a pasted ☺ is no Ctrl+A.
+      {U'☺', std::nullopt},
+      {U'⌂', std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.ch));

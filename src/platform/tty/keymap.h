@@ -37,9 +37,11 @@ std::optional<Key> KeyOfSequence(const char* sequence);
 int KeyCodeOf(Key key);
 std::optional<Key> KeyOfCode(int code);
 
-// A typed character: code page 437 for what it has a glyph for, DEL (the
-// Backspace key of most terminals) as Backspace 8, NUL (Ctrl+@) as the
-// extended key 3 that the PC gives for it; nothing for the rest.
+// A typed character: ASCII as itself, a character from U+0080 up as its
+// code page 437 code from 0x80 up (the glyphs of the control codes, such as
+// ☺, are no keys), DEL (the Backspace key of most terminals) as Backspace 8,
+// NUL (Ctrl+@) as the extended key 3 that the PC gives for it; nothing for
+// the rest.
 std::optional<Key> KeyOfChar(char32_t ch);
 
 // Alt with a letter (either case), a digit, '-' or '=', as the PC gives it:

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform::tty {
@@ -89,6 +90,9 @@ std::optional<std::vector<long>> CountTerminalBytes(
   window.ws_row = static_cast<unsigned short>(size.rows);
   window.ws_col = static_cast<unsigned short>(size.columns);
   int master = -1;
+  // Output still buffered in this process would otherwise be written again by
+  // the child, into the terminal whose bytes are counted.
+  std::fflush(nullptr);
   pid_t child = forkpty(&master, nullptr, nullptr, &window);
   if (child == 0) RunChild(term, steps, pipes);
   CloseFd(pipes.go[0]);
