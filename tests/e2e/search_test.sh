@@ -8,61 +8,12 @@
 set -euo pipefail
 build=$(cd "${1:?usage: search_test.sh <build dir>}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-viewer=$build/viewer
-makebook=$build/makebook
-for prog in "$viewer" "$makebook"; do
-  [[ -x $prog ]] || { echo "FAIL: $prog is not built" >&2; exit 1; }
-done
-source "$here/lib/tmux.sh"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/e2e-search.XXXXXX")
-trap 'tmux_stop; rm -rf "$tmux_dir" "$work"' EXIT
+source "$here/lib/book.sh"
 
 book=$work/searchbook
 "$makebook" build "$here/books/search_e2e.book" -o "$book" --viewer "$viewer" >/dev/null ||
   fail "makebook build failed"
 
-# Runs the book program and reports its exit status after it ends.
-start() {
-  tmux_start "'$book' ; echo \"EXIT=\$?\"; exec sleep 3600"
-}
-
-# Waits until row n of the pane reads exactly the text.
-wait_row() {
-  local n=$1 want=$2 tries=$((TMUX_WAIT * 50))
-  while ((tries-- > 0)); do
-    [[ $(tmux_row "$n") == "$want" ]] && return 0
-    sleep 0.02
-  done
-  fail "row $n should read \"$want\", not \"$(tmux_row "$n")\""
-}
-
-row_esc() {
-  tmux_screen_esc | sed -n "${1}p"
-}
-
-# Waits until row n, with its SGR escapes, holds the fixed string.
-wait_row_esc() {
-  local n=$1 want=$2 tries=$((TMUX_WAIT * 50))
-  while ((tries-- > 0)); do
-    row_esc "$n" | grep -qF -- "$want" && return 0
-    sleep 0.02
-  done
-  fail "row $n should hold the escapes $(printf %q "$want"): $(row_esc "$n" | cat -v)"
-}
-
-expect_ended() {
-  local how=$1
-  tmux_wait_for "EXIT="
-  tmux_screen | grep -qx "EXIT=0" || fail "after $how the exit status is not 0: $(tmux_screen | grep EXIT=)"
-  [[ $(tmux_var '#{alternate_on}') == 0 ]] || fail "after $how the alternate screen is still on"
-  [[ $(tmux_var '#{cursor_flag}') == 1 ]] || fail "after $how the cursor is hidden"
-  return 0
-}
-
-status() {  # the status line for a last line and a percentage
-  printf ' L:%5s%4s%% ↑/↓, PgUp/Dn,Hm,End, <F>ind, <R>epeat, <P>rint, <T>o file, <Q>uit' "$1" "$2"
-}
 # The title line with a section's name; the names are padded to 11 characters.
 title() {
   local name
@@ -72,7 +23,7 @@ title() {
 found=$'\e[30m\e[46m'  # black on cyan: HighlightAttr on a colour screen
 
 # --- The menu is the first screen -------------------------------------------------
-start
+start "'$book'"
 tmux_wait_for "Select with arrow keys, Enter to accept, Esc to cancel, Q to quit"
 wait_row 2 "░░░░░░░░░░░▒▒▒▒▒▓▓▓█            THE SEARCH TEST              █▓▓▓▒▒▒▒▒░░░░░░░░░░"
 wait_row 13 "│                                  First part                                  │"
@@ -143,7 +94,7 @@ tmux_keys q
 expect_ended "q on the page"
 
 # --- Q in the menu ends the program at once -----------------------------------------------
-start
+start "'$book'"
 tmux_wait_for "Select with arrow keys"
 tmux_keys q
 expect_ended "q in the menu"
