@@ -36,6 +36,13 @@ constexpr uint8_t kVideoModeMono = 7;
 constexpr uint8_t kAdapterMono = 1;
 constexpr uint8_t kAdapterVgaColour = 8;
 
+// Only a CGA (through its mode port) and an EGA or VGA (through the video
+// BIOS) can switch the top attribute bit; a monochrome display keeps
+// blinking, as do classes the switch does not know.
+bool HasBlinkSwitch(uint8_t display_class) {
+  return display_class == kDisplayCga || display_class == kDisplayEga;
+}
+
 }  // namespace
 
 uint8_t MakeAttr(uint8_t foreground, uint8_t background) {
@@ -159,13 +166,11 @@ void InitScreenWriter(Screen& s) {
 }
 
 void SetBrightBackground(Screen& s, uint8_t display_class) {
-  if (display_class >= kDisplayMono && display_class <= kDisplayEga) s.mem.bright_background = true;
+  if (HasBlinkSwitch(display_class)) s.mem.bright_background = true;
 }
 
 void SetBlinking(Screen& s, uint8_t display_class) {
-  if (display_class >= kDisplayMono && display_class <= kDisplayEga) {
-    s.mem.bright_background = false;
-  }
+  if (HasBlinkSwitch(display_class)) s.mem.bright_background = false;
 }
 
 int TerminalRows(Screen& s) {

@@ -73,7 +73,8 @@ bool HasEgaOrBetter(Screen& s);
 void InitScreenWriter(Screen& s);
 
 // Attribute bit 7 selects bright backgrounds (SetBrightBackground) or
-// blinking (SetBlinking) for display classes 1 to 3; other classes do nothing.
+// blinking (SetBlinking) for display classes 2 (CGA) and 3 (EGA or VGA);
+// class 1 (monochrome) and any other class do nothing.
 void SetBrightBackground(Screen& s, uint8_t display_class);
 void SetBlinking(Screen& s, uint8_t display_class);
 

@@ -191,20 +191,20 @@ TEST(VideoTest, ColourAndMonochromeTerminals) {
   }
 }
 
-TEST_F(WriterTest, BlinkSwitchesActOnlyForDisplayClassesOneToThree) {
-  for (uint8_t display_class = 1; display_class <= 3; ++display_class) {
-    SCOPED_TRACE(display_class);
-    screen::SetBrightBackground(s, display_class);
-    EXPECT_TRUE(s.mem.bright_background);
-    screen::SetBlinking(s, display_class);
-    EXPECT_FALSE(s.mem.bright_background);
+TEST_F(WriterTest, BlinkSwitchesActOnlyForCgaAndEgaOrVga) {
+  struct Case {
+    uint8_t display_class;
+    bool switches;
+  } const cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.display_class));
+    s.mem.bright_background = false;
+    screen::SetBrightBackground(s, c.display_class);
+    EXPECT_EQ(s.mem.bright_background, c.switches);
+    s.mem.bright_background = true;
+    screen::SetBlinking(s, c.display_class);
+    EXPECT_EQ(s.mem.bright_background, !c.switches);
   }
-  screen::SetBrightBackground(s, 0);
-  screen::SetBrightBackground(s, 4);
-  EXPECT_FALSE(s.mem.bright_background);
-  screen::SetBrightBackground(s, 3);
-  screen::SetBlinking(s, 4);
-  EXPECT_TRUE(s.mem.bright_background);
 }
 
 TEST_F(WriterTest, ResizeKeepsTheRowsThatStayAndWidensTheConsoleWindow) {

@@ -299,7 +299,8 @@ TEST(SectionMenu, ColoursAndBannerFollowTheMenuStyle) {
                     {.rows = 25, .colour = c.colour});
     StartOnMenu(h);
     EXPECT_EQ(manuscript::MenuStyle(h.book), c.style_after);
-    EXPECT_TRUE(h.mem().bright_background);
+    // A monochrome display has no bright backgrounds to switch to.
+    EXPECT_EQ(h.mem().bright_background, c.colour);
     EXPECT_EQ(support::RowText(h.mem(), 1), c.left + std::string(41, '\xDF') + c.right);
     EXPECT_EQ(support::RowText(h.mem(), 2),
               c.left + std::string(15, ' ') + "THE TITLE" + std::string(17, ' ') + c.right);
