@@ -161,6 +161,59 @@ TEST(KeyLoop, EscWithASectionMenuAsksNothing) {
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "line 1");
 }
 
+TEST(KeyLoop, MenuAndEscKeysDependOnTheSectionCount) {
+  enum class Shows { kPage, kMenu, kQuitQuestion };
+  struct Case {
+    const char* name;
+    int sections;
+    Key key;
+    Shows shows;
+  };
+  const Key kF10{0x44, true}, kCtrlF7{0x64, true}, kEsc{27, false};
+  const std::vector<Case> cases = {
+      {"M with two sections", 2, {'m', false}, Shows::kMenu},
+      {"M with one section", 1, {'M', false}, Shows::kPage},
+      {"F10 with two sections", 2, kF10, Shows::kMenu},
+      {"F10 with one section", 1, kF10, Shows::kPage},
+      {"Ctrl+F7 (0x64) acts as F10 through the upper-casing", 2, kCtrlF7, Shows::kMenu},
+      {"Esc without sections", 0, kEsc, Shows::kQuitQuestion},
+      {"Esc with one section", 1, kEsc, Shows::kQuitQuestion},
+      {"Esc with two sections", 2, kEsc, Shows::kMenu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::BookBuilder b = viewer_test::NumberedLines(40);
+    if (c.sections >= 1) b.Section("One", 1);
+    if (c.sections >= 2) b.Section("Two", 20);
+    ViewerHarness h(b.Build());
+    if (c.sections >= 2) h.terminal.PushChar(27);  // leaves the first screen's menu
+    h.Start();
+    const std::string status = support::RowText(h.mem(), 25);
+    std::string bottom;
+    h.WhenWaiting([&] {
+      bottom = support::RowText(h.mem(), 25);
+      // Esc leaves the menu, n the quit question; z does nothing on the page.
+      h.terminal.PushChar(c.shows == Shows::kMenu           ? 27
+                          : c.shows == Shows::kQuitQuestion ? 'n'
+                                                            : 'z');
+    });
+    EXPECT_FALSE(h.Press(c.key.code, c.key.extended));
+    switch (c.shows) {
+      case Shows::kPage:
+        EXPECT_EQ(bottom, status);
+        break;
+      case Shows::kMenu:
+        EXPECT_NE(bottom.find("Select with arrow keys"), std::string::npos) << bottom;
+        break;
+      case Shows::kQuitQuestion:
+        EXPECT_EQ(bottom.substr(0, 17), "  Quit? (Y/N) Y  ");
+        break;
+    }
+    EXPECT_EQ(support::RowText(h.mem(), 25), status);
+    EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "line 1");
+  }
+}
+
 TEST(KeyLoop, QQuitsWithoutAQuestion) {
   for (uint8_t q : {'q', 'Q'}) {
     SCOPED_TRACE(q);
@@ -236,6 +289,8 @@ TEST(KeyLoop, EnterRepeatsOnlyRightAfterASearch) {
   h.v.search.SearchText = "line";
   h.v.search.EnterRepeats = true;
   h.Press('\r');
+  EXPECT_TRUE(h.v.search.EnterRepeats);
+  h.Press(0x44, true);  // F10 (M, no menu here) leaves it as it is
   EXPECT_TRUE(h.v.search.EnterRepeats);
   h.Press(kDown.code, kDown.extended);
   EXPECT_FALSE(h.v.search.EnterRepeats);
