@@ -102,7 +102,6 @@ void DrawMenuScreen(viewer::Viewer& v, const MenuScreen& menu) {
 // The terminal changed its size: the screen takes the new row count and the
 // menu is drawn again on it.
 void FollowResize(viewer::Viewer& v, const MenuScreen& menu) {
-  v.screen.resize_pending = false;
   viewer::SetUpVideo(v);
   DrawMenuScreen(v, menu);
 }

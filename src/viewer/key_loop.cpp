@@ -170,7 +170,6 @@ void PlainKeyAction(Viewer& v, uint8_t key) {
 // The terminal changed its size: the screen takes the new row count and
 // everything is drawn again at the same TopLine.
 void FollowResize(Viewer& v) {
-  v.screen.resize_pending = false;
   SetUpVideo(v);
   DrawTitleAndStatus(v);
   RedrawPage(v);

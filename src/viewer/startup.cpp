@@ -101,6 +101,7 @@ void SetUpVideo(Viewer& v) {
   const int rows = std::clamp(screen::TerminalRows(s), kMinScreenRows, kMaxScreenRows);
   v.state.ScreenRows = static_cast<uint8_t>(rows);
   screen::ResizeScreen(s, rows);
+  s.resize_pending = false;  // the terminal's size is taken now
   if (!screen::IsColourScreen(s)) {
     v.state.DisplayClass = screen::kDisplayMono;
   } else {

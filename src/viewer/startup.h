@@ -31,7 +31,7 @@ std::string BadColourText();
 bool StartUp(Viewer& v);
 
 // Row count (kept to 4..255), display class, bright backgrounds, cursor off;
-// the grid takes the new row count.
+// the grid takes the new row count, which answers a pending resize.
 void SetUpVideo(Viewer& v);
 // The five display attributes of scheme n; above 18 counts as 18. Scheme 0
 // on a screen without colour gives bold attributes for italics and underline.
