@@ -32,24 +32,21 @@ uint8_t EscapedValue(uint8_t d) {
 // Reads one byte of a run at p, escaped (0x00 0x00 d) or single, and moves p
 // past it. A line end where the byte or the escape's third byte belongs ends
 // the line: p is left on it and the result is false.
-bool ReadRunByte(const Manuscript& m, uint16_t& p, int& consumed, uint8_t& value) {
+bool ReadRunByte(const Manuscript& m, uint16_t& p, uint8_t& value) {
   const uint8_t b = TextByte(m, p);
   if (b == layout::kLineEnd) return false;
   if (b == 0x00 && TextByte(m, p + 1u) == 0x00) {
     const uint8_t d = TextByte(m, p + 2u);
     if (d == layout::kLineEnd) {
       p = static_cast<uint16_t>(p + 2);
-      consumed += 2;
       return false;
     }
     value = EscapedValue(d);
     p = static_cast<uint16_t>(p + 3);
-    consumed += 3;
     return true;
   }
   value = b;
   p = static_cast<uint16_t>(p + 1);
-  consumed += 1;
   return true;
 }
 
@@ -102,21 +99,22 @@ void ResetLineKind(Manuscript& m) {
 // An incomplete run (a line end where one of its bytes belongs) leaves the
 // position on that line end and the run count 0, so it is neither drawn nor
 // added to the text; the attribute and character keep their last values.
+// The bytes consumed are the distance the position moved: a run lies inside
+// the text, which ends before 16-bit offsets could wrap.
 int DecodeRun(Manuscript& m, uint16_t& position, uint8_t normal_attr) {
-  int consumed = 0;
-  if (TextByte(m, position) == layout::kLineEnd) return consumed;
+  if (TextByte(m, position) == layout::kLineEnd) return 0;
+  const uint16_t start = position;
   uint8_t attr = normal_attr;
   uint8_t ch = 0;
   uint8_t count = 0;
-  const bool complete = (!m.coloured_drawing || ReadRunByte(m, position, consumed, attr)) &&
-                        ReadRunByte(m, position, consumed, ch) &&
-                        ReadRunByte(m, position, consumed, count);
+  const bool complete = (!m.coloured_drawing || ReadRunByte(m, position, attr)) &&
+                        ReadRunByte(m, position, ch) && ReadRunByte(m, position, count);
   m.run_count = complete ? count : 0;
   if (complete) {
     m.run_attr = attr;
     m.run_char = ch;
   }
-  return consumed;
+  return position - start;
 }
 
 std::string LineText(Manuscript& m, uint16_t n, bool keep_codes) {
