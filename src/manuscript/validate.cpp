@@ -18,10 +18,9 @@ void Add(Problems& problems, std::string field, int entry, std::string message) 
   problems.push_back({std::move(field), entry, std::move(message)});
 }
 
-// Checks a count field against its room; returns the count the viewer uses.
-size_t CheckCount(std::span<const uint8_t> block, Problems& problems, const char* field,
-                  size_t offset, size_t max) {
-  const size_t count = TableByte(block, offset);
+// Checks the value of a count field against its room; returns the count the
+// viewer uses.
+size_t CheckCount(Problems& problems, const char* field, size_t count, size_t max) {
   if (count > max) {
     Add(problems, field, 0, "is " + std::to_string(count) + ", above " + std::to_string(max));
   }
@@ -85,22 +84,19 @@ std::vector<Problem> Validate(std::span<const uint8_t> block) {
 
   const size_t line_count = TableWord(block, layout::kLineCount);
   if (line_count == 0) Add(problems, "LineCount", 0, "is 0; a book has at least one line");
-  if (line_count > layout::kLineMax) {
-    Add(problems, "LineCount", 0,
-        "is " + std::to_string(line_count) + ", above " + std::to_string(layout::kLineMax));
-  }
-  const size_t lines = std::min(line_count, layout::kLineMax);
+  const size_t lines = CheckCount(problems, "LineCount", line_count, layout::kLineMax);
   CheckLineIndex(block, problems, lines);
 
-  const size_t sections =
-      CheckCount(block, problems, "SectionCount", layout::kSectionCount, layout::kSectionTableMax);
+  const size_t sections = CheckCount(
+      problems, "SectionCount", TableByte(block, layout::kSectionCount), layout::kSectionTableMax);
   CheckSectionTable(block, problems, sections, lines);
-  const size_t names = CheckCount(block, problems, "SectionNameCount", layout::kSectionNameCount,
-                                  layout::kSectionNameMax);
-  const size_t titles =
-      CheckCount(block, problems, "MenuTitleCount", layout::kMenuTitleCount, layout::kMenuTitleMax);
-  const size_t info =
-      CheckCount(block, problems, "InfoLineCount", layout::kInfoLineCount, layout::kInfoLineMax);
+  const size_t names =
+      CheckCount(problems, "SectionNameCount", TableByte(block, layout::kSectionNameCount),
+                 layout::kSectionNameMax);
+  const size_t titles = CheckCount(
+      problems, "MenuTitleCount", TableByte(block, layout::kMenuTitleCount), layout::kMenuTitleMax);
+  const size_t info = CheckCount(problems, "InfoLineCount",
+                                 TableByte(block, layout::kInfoLineCount), layout::kInfoLineMax);
 
   CheckString(block, problems, "RunningTitle", 0, layout::kRunningTitle, layout::kTitleRoom);
   for (size_t k = 1; k <= titles; ++k) {
