@@ -392,14 +392,13 @@ TEST(SectionMenu, SectionEntriesOutsideTheBookGiveASoundPage) {
 TEST(SectionMenu, FewerTableEntriesThanNamesStayInsideTheBlock) {
   // Three names but one table entry; the entries of names 2 and 3 hold the
   // filler that a book maker leaves in unused entries (0x4949 = 18761).
-  std::vector<uint8_t> block = SectionBook(3).Build();
   namespace layout = manuscript::layout;
-  block[layout::kTablesOffset + layout::kSectionCount] = 1;
-  for (size_t i = 2; i <= 3; ++i) {
-    block[layout::kTablesOffset + layout::SectionTableAt(i)] = layout::kTableFiller;
-    block[layout::kTablesOffset + layout::SectionTableAt(i) + 1] = layout::kTableFiller;
-  }
-  ViewerHarness h(block);
+  constexpr uint16_t kFillerWord = layout::kTableFiller * 0x101;
+  ViewerHarness h(SectionBook(3)
+                      .PokeTable(layout::kSectionCount, 1)
+                      .PokeTableWord(layout::SectionTableAt(2), kFillerWord)
+                      .PokeTableWord(layout::SectionTableAt(3), kFillerWord)
+                      .Build());
   StartOnMenu(h, {kEnd, {kEnter}});
   EXPECT_EQ(h.v.state.TopLine, 0x4949);
   EXPECT_EQ(support::ScreenText(h.mem(), 2, 24), std::string(22, '\n'));
