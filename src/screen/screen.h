@@ -52,6 +52,11 @@ struct ConsoleWindow {
   int y2 = 25;
 };
 
+// Segments of the text screen memory: colour text modes, and the monochrome
+// adapter's mode 7.
+inline constexpr uint16_t kColourSegment = 0xB800;
+inline constexpr uint16_t kMonoSegment = 0xB000;
+
 struct Screen {
   // The grid starts with as many rows as the terminal has.
   explicit Screen(platform::Terminal& terminal);
@@ -60,7 +65,7 @@ struct Screen {
   platform::Terminal& term;
 
   // Screen writer, set by InitScreenWriter.
-  uint16_t VideoSegment = 0xB800;  // 0xB000: monochrome screen memory (mode 7)
+  uint16_t VideoSegment = kColourSegment;
   uint16_t ScreenOffset = 0;
   bool SnowCheck = false;
   bool BoxMargin = true;

@@ -9,8 +9,6 @@
 namespace screen {
 namespace {
 
-constexpr uint16_t kMonoSegment = 0xB000;
-
 bool OnScreen(const Screen& s, int column, int row) {
   return column >= 1 && column <= platform::kColumns && row >= 1 && row <= s.mem.Rows();
 }

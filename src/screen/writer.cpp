@@ -155,10 +155,10 @@ bool HasEgaOrBetter(Screen&) {
 
 void InitScreenWriter(Screen& s) {
   if (GetVideoMode(s) == kVideoModeMono) {
-    s.VideoSegment = 0xB000;
+    s.VideoSegment = kMonoSegment;
     s.SnowCheck = false;
   } else {
-    s.VideoSegment = 0xB800;
+    s.VideoSegment = kColourSegment;
     s.SnowCheck = !HasEgaOrBetter(s);
   }
   s.ScreenOffset = 0;
