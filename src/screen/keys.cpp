@@ -18,13 +18,17 @@ uint8_t TakeKey(Screen& s, platform::Key key) {
   return key.code;
 }
 
-// Waits for a key; a change of size sets resize_pending and, when
-// stop_on_resize, ends the wait without a key.
-std::optional<uint8_t> WaitForKey(Screen& s, bool stop_on_resize) {
+// Presents, then reads the terminal until a key comes (kWaitForEver) or
+// nothing is waiting (kJustLook). A change of size sets resize_pending and,
+// when stop_on_resize, ends the read without a key.
+std::optional<uint8_t> ReadKey(Screen& s, int timeout_ms, bool stop_on_resize) {
   Present(s);
   for (;;) {
-    std::optional<platform::KeyEvent> event = s.term.ReadKey(kWaitForEver);
-    if (!event) continue;
+    std::optional<platform::KeyEvent> event = s.term.ReadKey(timeout_ms);
+    if (!event) {
+      if (timeout_ms == kWaitForEver) continue;
+      return std::nullopt;
+    }
     if (event->kind == platform::KeyEvent::Kind::kKey) return TakeKey(s, event->key);
     s.resize_pending = true;
     if (stop_on_resize) return std::nullopt;
@@ -154,22 +158,16 @@ void Beep(Screen& s) {
 }
 
 uint8_t GetKey(Screen& s) {
-  return *WaitForKey(s, false);
+  return *ReadKey(s, kWaitForEver, false);
 }
 
 std::optional<uint8_t> GetKeyUnlessResized(Screen& s) {
   if (s.resize_pending) return std::nullopt;
-  return WaitForKey(s, true);
+  return ReadKey(s, kWaitForEver, true);
 }
 
 std::optional<uint8_t> PollKey(Screen& s) {
-  Present(s);
-  for (;;) {
-    std::optional<platform::KeyEvent> event = s.term.ReadKey(kJustLook);
-    if (!event) return std::nullopt;
-    if (event->kind == platform::KeyEvent::Kind::kKey) return TakeKey(s, event->key);
-    s.resize_pending = true;
-  }
+  return ReadKey(s, kJustLook, false);
 }
 
 std::string UpperString(std::string_view text) {
