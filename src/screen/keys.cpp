@@ -172,9 +172,7 @@ std::optional<uint8_t> PollKey(Screen& s) {
 
 std::string UpperString(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = static_cast<char>(UpperChar(static_cast<uint8_t>(c)));
   return upper;
 }
 

@@ -55,7 +55,11 @@ std::optional<uint8_t> GetKeyUnlessResized(Screen& s);
 // returned (ExtendedKey set), else nullopt.
 std::optional<uint8_t> PollKey(Screen& s);
 
-// a to z become A to Z; no other byte changes.
+// a to z become A to Z; no other byte changes. Keys are compared after
+// UpperChar, on the scan codes of extended keys as on characters.
+constexpr uint8_t UpperChar(uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+}
 std::string UpperString(std::string_view text);
 // Moves the console cursor to (column, row) and writes text there.
 void WriteStringAt(Screen& s, int column, int row, std::string_view text);

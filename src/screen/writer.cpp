@@ -129,10 +129,13 @@ void WriteColoured(Screen& s, int column, int row, uint8_t foreground, uint8_t b
 void WriteCentred(Screen& s, int x1, int x2, int row, uint8_t foreground, uint8_t background,
                   std::string_view text) {
   text = text.substr(0, platform::kColumns);
+  WriteColoured(s, CentredColumn(x1, x2, text.size()), row, foreground, background, text);
+}
+
+int CentredColumn(int x1, int x2, size_t length) {
   const int width = x2 - x1 + 1;
-  const int length = static_cast<int>(text.size());
-  const int column = length < width ? x1 + (width - length) / 2 : x1;
-  WriteColoured(s, column, row, foreground, background, text);
+  const int n = static_cast<int>(length);
+  return n < width ? x1 + (width - n) / 2 : x1;
 }
 
 uint8_t GetVideoMode(Screen& s) {

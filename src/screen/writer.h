@@ -5,6 +5,7 @@
 // the grid is dropped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,8 +57,11 @@ void DrawFrame(Screen& s, int x1, int y1, int x2, int y2, uint8_t foreground, ui
 // The first 80 characters of text, written in MakeAttr(foreground, background).
 void WriteColoured(Screen& s, int column, int row, uint8_t foreground, uint8_t background,
                    std::string_view text);
-// text (cut to 80) centred between columns x1 and x2, the odd cell to the
-// right; text as wide as the span or wider starts at x1.
+// Where a text of `length` characters starts when centred between columns x1
+// and x2, the odd cell to the right; one as wide as the span or wider starts
+// at x1.
+int CentredColumn(int x1, int x2, size_t length);
+// text (cut to 80) centred between columns x1 and x2 (CentredColumn).
 void WriteCentred(Screen& s, int x1, int x2, int row, uint8_t foreground, uint8_t background,
                   std::string_view text);
 

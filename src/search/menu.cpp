@@ -115,7 +115,7 @@ MenuKey RunList(viewer::Viewer& v, const MenuScreen& menu) {
       FollowResize(v, menu);
       continue;
     }
-    const MenuKey action = ClassifyMenuKey(viewer::UpperKey(*read), s.ExtendedKey);
+    const MenuKey action = ClassifyMenuKey(screen::UpperChar(*read), s.ExtendedKey);
     DrawName(v, menu, v.search.MenuSelection, menu.colours.text);
     v.search.MenuSelection = static_cast<uint8_t>(
         MoveSelection(menu.layout, menu.names, v.search.MenuSelection, action));

@@ -67,7 +67,7 @@ uint8_t AskOneKey(viewer::Viewer& v, const OneKeyQuestion& q) {
   screen::CursorTo(s, screen::CursorColumn(s) - q.back, screen::CursorRow(s));
   screen::CursorOn(s);
   for (;;) {
-    const uint8_t key = viewer::UpperKey(screen::GetKey(s));
+    const uint8_t key = screen::UpperChar(screen::GetKey(s));
     if (s.ExtendedKey && !q.any_key_kind) continue;
     if (q.accepted.find(static_cast<char>(key)) != std::string_view::npos) {
       screen::CursorOff(s);

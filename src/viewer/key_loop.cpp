@@ -194,7 +194,7 @@ void KeyLoop(Viewer& v) {
       FollowResize(v);
       continue;
     }
-    uint8_t key = UpperKey(*read);
+    uint8_t key = screen::UpperChar(*read);
     if (s.ExtendedKey && key == screen::kScanF10) {
       s.ExtendedKey = false;
       key = 'M';

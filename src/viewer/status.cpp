@@ -77,10 +77,7 @@ void ShowPosition(Viewer& v) {
 }
 
 void WriteCentredAttr(Viewer& v, int x1, int x2, int row, uint8_t attr, std::string_view text) {
-  const int width = x2 - x1 + 1;
-  const int length = static_cast<int>(text.size());
-  const int start = length < width ? x1 + (width - length) / 2 : x1;
-  screen::WriteAt(v.screen, start, row, attr, text);
+  screen::WriteAt(v.screen, screen::CentredColumn(x1, x2, text.size()), row, attr, text);
 }
 
 std::string NumberText(uint16_t value, int width) {

@@ -20,12 +20,6 @@ namespace viewer {
 inline constexpr int kMinScreenRows = 4;
 inline constexpr int kMaxScreenRows = 255;
 
-// Keys are compared after upper-casing: a..z become A..Z, on the scan codes
-// of extended keys as on characters.
-constexpr uint8_t UpperKey(uint8_t key) {
-  return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 struct ViewerState {
   uint8_t ScreenRows = 25;   // row 1 title, rows 2..ScreenRows-1 text, row ScreenRows status
   uint8_t DisplayClass = 3;  // 1 monochrome, 2 colour below EGA, 3 EGA or VGA
