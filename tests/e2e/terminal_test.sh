@@ -25,12 +25,9 @@ expect_key() {
   local code=$1; shift
   if [[ ${1:-} == hex ]]; then shift; tmux_hex "$@"; elif (($#)); then tmux_keys "$@"; fi
   keys_seen=$((keys_seen + 1))
-  local want="n=$keys_seen last=$code" tries=150
-  while ((tries-- > 0)); do
-    [[ $(tmux_row 6) == "$want" ]] && return 0
-    sleep 0.02
-  done
-  fail "key '$*' should arrive as $code: expected \"$want\", the program shows \"$(tmux_row 6)\""
+  local want="n=$keys_seen last=$code"
+  tmux_row_becomes 6 "$want" 3 ||
+    fail "key '$*' should arrive as $code: expected \"$want\", the program shows \"$(tmux_row 6)\""
 }
 
 # After the program has ended: the normal screen, a visible cursor, normal

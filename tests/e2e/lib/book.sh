@@ -25,12 +25,8 @@ start() {
 
 # Waits until row n of the pane reads exactly the text.
 wait_row() {
-  local n=$1 want=$2 tries=$((TMUX_WAIT * 50))
-  while ((tries-- > 0)); do
-    [[ $(tmux_row "$n") == "$want" ]] && return 0
-    sleep 0.02
-  done
-  fail "row $n should read \"$want\", not \"$(tmux_row "$n")\""
+  tmux_row_becomes "$1" "$2" ||
+    fail "row $1 should read \"$2\", not \"$(tmux_row "$1")\""
 }
 
 # Row n of the pane with its SGR escapes.

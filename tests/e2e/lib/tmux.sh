@@ -8,6 +8,7 @@
 #   tmux_hex 1b 5b 31 7e           # raw bytes, as a terminal would send them
 #   tmux_screen / tmux_screen_esc  # the pane's text, without / with SGR escapes
 #   tmux_row 3                     # one row of the pane (1-based)
+#   tmux_row_becomes 3 "text"      # true once row 3 reads that (false after a while)
 #   tmux_var '#{cursor_x}'         # a tmux format of the pane
 #   tmux_stop                      # kill the server (also done on exit)
 #
@@ -79,6 +80,18 @@ tmux_screen_esc() {
 
 tmux_row() {
   tmux_screen | sed -n "${1}p"
+}
+
+# true once row n of the pane reads exactly the text, false after the given
+# seconds (TMUX_WAIT unless told); the caller says what failed.
+tmux_row_becomes() {
+  local n=$1 want=$2 seconds=${3:-$TMUX_WAIT}
+  local tries=$((seconds * 50))
+  while ((tries-- > 0)); do
+    [[ $(tmux_row "$n") == "$want" ]] && return 0
+    sleep 0.02
+  done
+  return 1
 }
 
 tmux_var() {
