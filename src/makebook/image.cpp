@@ -22,10 +22,19 @@ std::string OverLimit(size_t count, std::string_view what, size_t limit) {
          " over the limit of " + Grouped(limit);
 }
 
-void CheckCount(std::vector<Diagnostic>& out, const std::vector<FieldText>& items,
-                std::string_view what, size_t limit) {
+int SourceLine(const FieldText& item) {
+  return item.source_line;
+}
+int SourceLine(const SectionStart& section) {
+  return section.name.source_line;
+}
+
+// More items than the limit: an error at the first one too many.
+template <typename Item>
+void CheckCount(std::vector<Diagnostic>& out, const std::vector<Item>& items, std::string_view what,
+                size_t limit) {
   if (items.size() <= limit) return;
-  out.push_back(ErrorAt(items[limit].source_line, OverLimit(items.size(), what, limit) +
+  out.push_back(ErrorAt(SourceLine(items[limit]), OverLimit(items.size(), what, limit) +
                                                       " (the first one too many is here)"));
 }
 
@@ -85,11 +94,7 @@ std::vector<Diagnostic> CheckLimits(const Book& book) {
                               Grouped(layout::kLineMax + 1) + " is here)"));
   }
   CheckText(out, book);
-  if (book.sections.size() > layout::kSectionNameMax) {
-    out.push_back(ErrorAt(book.sections[layout::kSectionNameMax].name.source_line,
-                          OverLimit(book.sections.size(), "sections", layout::kSectionNameMax) +
-                              " (the first one too many is here)"));
-  }
+  CheckCount(out, book.sections, "sections", layout::kSectionNameMax);
   CheckCount(out, book.menu_titles, "menu titles", layout::kMenuTitleMax);
   CheckCount(out, book.info_lines, "information lines", layout::kInfoLineMax);
   for (const StoredLine& line : book.lines) {
