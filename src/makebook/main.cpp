@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "makebook/commands.h"
@@ -48,6 +49,10 @@ struct Parsed {
   bool version = false;
 };
 
+Parsed BadUsage(std::string message) {
+  return {std::nullopt, std::move(message), false, false};
+}
+
 std::optional<Command> CommandNamed(std::string_view name) {
   if (name == "image") return Command::kImage;
   if (name == "check") return Command::kCheck;
@@ -76,18 +81,18 @@ Parsed ParseArguments(const std::vector<std::string>& args) {
     if (a == "--version") p.version = true;
   }
   if (p.help || p.version) return p;
-  if (args.empty()) return {{}, "no command given", false, false};
+  if (args.empty()) return BadUsage("no command given");
   std::optional<Command> command = CommandNamed(args[0]);
-  if (!command) return {{}, "unknown command \"" + args[0] + "\"", false, false};
+  if (!command) return BadUsage("unknown command \"" + args[0] + "\"");
   Options o;
   o.command = *command;
   bool has_output = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool takes_value = a == "-o" || a == "--viewer";
-    if (takes_value && i + 1 >= args.size()) return {{}, a + " needs a file name", false, false};
+    if (takes_value && i + 1 >= args.size()) return BadUsage(a + " needs a file name");
     if (a == "-o") {
-      if (has_output) return {{}, "-o is given twice", false, false};
+      if (has_output) return BadUsage("-o is given twice");
       o.output = args[++i];
       has_output = true;
     } else if (a == "--viewer") {
@@ -95,15 +100,15 @@ Parsed ParseArguments(const std::vector<std::string>& args) {
     } else if (a == "--force") {
       o.force = true;
     } else if (a.size() > 1 && a[0] == '-') {
-      return {{}, "unknown option \"" + a + "\"", false, false};
+      return BadUsage("unknown option \"" + a + "\"");
     } else if (!o.input.empty()) {
-      return {{}, "one input file only (\"" + o.input + "\", then \"" + a + "\")", false, false};
+      return BadUsage("one input file only (\"" + o.input + "\", then \"" + a + "\")");
     } else {
       o.input = a;
     }
   }
   if (std::string misfit = CheckFit(o, has_output, args[0]); !misfit.empty()) {
-    return {{}, misfit, false, false};
+    return BadUsage(misfit);
   }
   return {o, {}, false, false};
 }
