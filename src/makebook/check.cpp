@@ -66,8 +66,7 @@ size_t TextBytesUsed(std::span<const uint8_t> block) {
 std::vector<std::string> BrokenInvariants(std::span<const uint8_t> block) {
   std::vector<std::string> out;
   for (const manuscript::Problem& p : manuscript::Validate(block)) {
-    out.push_back(p.field + (p.entry > 0 ? " entry " + std::to_string(p.entry) : "") + ": " +
-                  p.message);
+    out.push_back(manuscript::DescribeProblem(p));
   }
   return out;
 }

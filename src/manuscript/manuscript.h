@@ -115,7 +115,7 @@ struct Problem {
   std::string message;  // what is wrong, in plain words
 };
 std::vector<Problem> Validate(std::span<const uint8_t> block);
-// One problem as a line of text: "LineIndex[3]: offset 64600 lies outside ...".
+// One problem as a line of text: "LineIndex entry 3: offset 64600 lies outside ...".
 std::string DescribeProblem(const Problem& problem);
 
 }  // namespace manuscript

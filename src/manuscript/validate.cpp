@@ -116,7 +116,7 @@ std::vector<Problem> Validate(std::span<const uint8_t> block) {
 
 std::string DescribeProblem(const Problem& problem) {
   std::string where = problem.field;
-  if (problem.entry > 0) where += "[" + std::to_string(problem.entry) + "]";
+  if (problem.entry > 0) where += " entry " + std::to_string(problem.entry);
   return where + ": " + problem.message;
 }
 

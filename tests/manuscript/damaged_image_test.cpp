@@ -248,9 +248,9 @@ TEST(ValidateTest, DescribesEachProblem) {
   const std::vector<manuscript::Problem> problems = manuscript::Validate(block);
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(manuscript::DescribeProblem(problems[0]),
-            "LineIndex[2]: offset 64512 lies outside the text (0 to 64511)");
+            "LineIndex entry 2: offset 64512 lies outside the text (0 to 64511)");
   EXPECT_EQ(manuscript::DescribeProblem(problems[1]),
-            "SectionTable[3]: line 50 does not come after entry 2 (line 50)");
+            "SectionTable entry 3: line 50 does not come after entry 2 (line 50)");
 }
 
 }  // namespace
