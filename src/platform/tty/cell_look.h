@@ -30,8 +30,17 @@ struct CellLook {
 };
 
 // Bit 7 of the attribute is a bright background while bright_background is
-// set, else it makes the cell blink.
+// set, else it makes the cell blink. Where the PC colours of foreground and
+// background differ, the look keeps them apart: on eight colours the nearest
+// colour that differs stands in (a bright background is otherwise lost), in
+// monochrome such a cell is never hidden.
 CellLook LookOf(uint8_t attr, bool bright_background, ColourMode mode);
+
+// A PC colour (0-15) as the VGA showed it.
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+Rgb VgaColour(int pc_colour);
 
 // The colour pair that shows fg on bg: 0 to 63 in kColour8, 0 to 255 in
 // kColour16, with pair 0 (the terminal's default pair) as light grey on black.
