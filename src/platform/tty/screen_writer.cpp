@@ -64,7 +64,6 @@ ScreenWriter::ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8)
     foreground_[static_cast<size_t>(colour)] = Expand(caps_.setaf, colour);
     background_[static_cast<size_t>(colour)] = Expand(caps_.setab, colour);
   }
-  cost_el_ = caps_.el.empty() ? 0 : static_cast<int>(caps_.el.size());
 }
 
 void ScreenWriter::Cleared() {
@@ -98,6 +97,7 @@ void ScreenWriter::HandOver(std::string& out) {
     out += caps_.sgr0;
     if (mode_ != ColourMode::kMonochrome) out += caps_.op;
     pen_ = Plain();
+    pen_attr_ = -1;
     pen_known_ = true;
   }
   if (visibility_ != 1) {
@@ -121,6 +121,7 @@ void ScreenWriter::Resize(int screen_rows, int rows, int columns, bool bright_ba
   cursor_addresses_.assign(static_cast<size_t>(std::max(rows, 0) * std::max(columns_, 0)),
                            std::string());
   bright_background_ = bright_background;
+  pen_attr_ = -1;  // the looks change
   for (int attr = 0; attr < 256; ++attr) {
     CellLook look = LookOf(static_cast<uint8_t>(attr), bright_background, mode_);
     invisible_[static_cast<size_t>(attr)] = look.invisible;
@@ -234,36 +235,19 @@ void ScreenWriter::DrawRow(const Cell* wanted, int row, std::string& out) {
   // On a terminal that wraps at once, the last cell of the last row would
   // scroll the screen: it is left alone.
   if (caps_.am && !caps_.xenl && row == rows_ - 1 && last == columns - 1) --last;
+  int run_end = 0;  // the end of the run of equal cells last measured
   for (int column = 0; column <= last;) {
     const Cell cell = wanted[column];
     if (!stale && cell == shown[column]) {
       ++column;
       continue;
     }
-    int run_end = column + 1;
-    while (run_end < columns && wanted[run_end] == cell) ++run_end;
-    const int run = run_end - column;
-    if (run >= kShortestRun) {
-      const int changed = Changed(wanted, shown, stale, column, std::min(run_end, last + 1));
-      if (run_end == columns && ErasesToEnd(cell) && changed > cost_el_) {
-        MoveTo(row, column, wanted, out);
-        SetPen(Look(cell), out);
-        out += caps_.el;
+    if (column >= run_end) {
+      run_end = column + 1;
+      while (run_end < columns && wanted[run_end] == cell) ++run_end;
+      if (run_end - column >= kShortestRun && WriteRun(wanted, row, column, run_end, last, out)) {
         column = run_end;
         continue;
-      }
-      const Glyph& glyph = GlyphOf(cell);
-      if (!caps_.rep.empty() && glyph.size == 1 && run_end <= last + 1) {
-        std::string repeat = Expand(caps_.rep, glyph.bytes[0], run);
-        if (static_cast<int>(repeat.size()) < changed) {
-          MoveTo(row, column, wanted, out);
-          SetPen(Look(cell), out);
-          out += repeat;
-          column_ = run_end;
-          if (run_end >= columns) position_known_ = false;
-          column = run_end;
-          continue;
-        }
       }
     }
     WriteCell(cell, row, column, out);
@@ -273,9 +257,38 @@ void ScreenWriter::DrawRow(const Cell* wanted, int row, std::string& out) {
   stale_[static_cast<size_t>(row)] = 0;
 }
 
+// A run of equal cells [column, run_end) erased to the end of the row or
+// sent as one character repeated, where that is cheaper than the cells
+// that change in it; false when neither is.
+bool ScreenWriter::WriteRun(const Cell* wanted, int row, int column, int run_end, int last,
+                            std::string& out) {
+  const Cell cell = wanted[column];
+  const Cell* shown = shown_.data() + static_cast<size_t>(row) * kColumns;
+  const bool stale = stale_[static_cast<size_t>(row)] != 0;
+  const int changed = Changed(wanted, shown, stale, column, std::min(run_end, last + 1));
+  if (run_end == columns_ && ErasesToEnd(cell) && changed > static_cast<int>(caps_.el.size())) {
+    MoveTo(row, column, wanted, out);
+    SetPen(cell.attr, out);
+    out += caps_.el;
+    return true;
+  }
+  const Glyph& glyph = GlyphOf(cell);
+  if (caps_.rep.empty() || glyph.size != 1 || run_end > last + 1) return false;
+  const std::string repeat = Expand(caps_.rep, glyph.bytes[0], run_end - column);
+  if (static_cast<int>(repeat.size()) >= changed) return false;
+  MoveTo(row, column, wanted, out);
+  SetPen(cell.attr, out);
+  out += repeat;
+  column_ = run_end;
+  if (run_end >= columns_) position_known_ = false;
+  return true;
+}
+
 void ScreenWriter::WriteCell(Cell cell, int row, int column, std::string& out) {
-  MoveTo(row, column, shown_.data() + static_cast<size_t>(row) * kColumns, out);
-  SetPen(Look(cell), out);
+  if (!position_known_ || row != row_ || column != column_) {
+    MoveTo(row, column, shown_.data() + static_cast<size_t>(row) * kColumns, out);
+  }
+  if (!pen_known_ || cell.attr != pen_attr_) SetPen(cell.attr, out);
   const Glyph& glyph = GlyphOf(cell);
   out.append(glyph.bytes.data(), glyph.size);
   ++column_;
@@ -372,7 +385,10 @@ const std::string& ScreenWriter::CursorAddress(int row, int column) {
   return address;
 }
 
-void ScreenWriter::SetPen(const CellLook& look, std::string& out) {
+void ScreenWriter::SetPen(uint8_t attr, std::string& out) {
+  if (pen_known_ && attr == pen_attr_) return;
+  const CellLook& look = looks_[attr];
+  pen_attr_ = attr;
   if (pen_known_ && look == pen_) return;
   const bool lost = (pen_.bold && !look.bold) || (pen_.underline && !look.underline) ||
                     (pen_.reverse && !look.reverse) || (pen_.blink && !look.blink);

@@ -70,12 +70,13 @@ class ScreenWriter {
   void DrawRow(const Cell* wanted, int row, std::string& out);
   bool ErasesToEnd(Cell cell) const;
   int Changed(const Cell* wanted, const Cell* shown, bool stale, int from, int to) const;
+  bool WriteRun(const Cell* wanted, int row, int column, int run_end, int last, std::string& out);
   void WriteCell(Cell cell, int row, int column, std::string& out);
   void MoveTo(int row, int column, const Cell* row_cells, std::string& out);
   std::string Horizontal(int from, int to, const Cell* row_cells);
   std::string Vertical(int from, int to);
   const std::string& CursorAddress(int row, int column);
-  void SetPen(const CellLook& look, std::string& out);
+  void SetPen(uint8_t attr, std::string& out);
   void PlaceCursor(Cursor cursor, std::string& out);
   const CellLook& Look(Cell cell) const { return looks_[cell.attr]; }
   bool Invisible(Cell cell) const { return invisible_[cell.attr]; }
@@ -87,7 +88,6 @@ class ScreenWriter {
   std::array<std::string, 16> foreground_, background_;  // by terminal colour number
   std::array<CellLook, 256> looks_{};                    // by attribute, for bright_background_
   std::array<bool, 256> invisible_{};
-  int cost_el_ = 0;
 
   // What the terminal shows.
   std::vector<Cell> shown_;
@@ -104,6 +104,7 @@ class ScreenWriter {
   int column_ = 0;
   bool position_known_ = false;
   CellLook pen_;
+  int pen_attr_ = -1;  // the attribute pen_ was set for, -1 for none
   bool pen_known_ = false;
   int visibility_ = -1;  // unknown
 
