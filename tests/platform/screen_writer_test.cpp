@@ -245,6 +245,15 @@ TEST(ScreenWriterTest, ScrollsOfDifferentBandsInTurn) {
     WriteLine(s, 1, 52);
     f.Update();
     f.ExpectShown();
+    // A band that ends above the status line, then a change in its last row
+    // and in the status line: the move between them must not scroll.
+    MoveRows(s, 2, 23, -1);
+    WriteLine(s, 24, 53);
+    f.Update();
+    WriteText(s, 70, 24, "x", kText);
+    WriteText(s, 3, kRows, "y", kBar);
+    f.Update();
+    f.ExpectShown();
   }
 }
 

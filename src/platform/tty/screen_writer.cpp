@@ -73,6 +73,7 @@ void ScreenWriter::Cleared() {
   position_known_ = true;
   pen_known_ = false;
   visibility_ = -1;
+  region_known_ = false;
 }
 
 void ScreenWriter::Update(const ScreenMemory& screen, int rows, int columns, std::string& out) {
@@ -93,6 +94,7 @@ void ScreenWriter::Repaint(std::string& out) {
 }
 
 void ScreenWriter::HandOver(std::string& out) {
+  if (rows_ > 0 && !caps_.csr.empty()) SetRegion(0, rows_ - 1, out);
   if (!pen_known_ || !(pen_ == Plain())) {
     out += caps_.sgr0;
     if (mode_ != ColourMode::kMonochrome) out += caps_.op;
@@ -122,6 +124,7 @@ void ScreenWriter::Resize(int screen_rows, int rows, int columns, bool bright_ba
                            std::string());
   bright_background_ = bright_background;
   pen_attr_ = -1;  // the looks change
+  region_known_ = false;
   for (int attr = 0; attr < 256; ++attr) {
     CellLook look = LookOf(static_cast<uint8_t>(attr), bright_background, mode_);
     invisible_[static_cast<size_t>(attr)] = look.invisible;
@@ -135,6 +138,11 @@ void ScreenWriter::Resize(int screen_rows, int rows, int columns, bool bright_ba
 void ScreenWriter::Draw(const std::vector<Cell>& cells, Cursor cursor, std::string& out) {
   const int rows = std::min(screen_rows_, rows_);
   if (columns_ <= 0 || rows <= 0) return;
+  // Set once at the start, the region lets a line feed move the cursor down.
+  if (!region_known_ && !caps_.csr.empty() &&
+      std::find(stale_.begin(), stale_.end(), uint8_t{1}) != stale_.end()) {
+    SetRegion(0, rows_ - 1, out);
+  }
   TryScroll(cells, out);
   for (int row = 0; row < rows; ++row) {
     DrawRow(cells.data() + static_cast<size_t>(row) * kColumns, row, out);
@@ -176,21 +184,15 @@ void ScreenWriter::TryScroll(const std::vector<Cell>& cells, std::string& out) {
   if (best.saved >= kFewestRowsSaved) Scroll(best.top, best.bottom, best.up, out);
 }
 
+// The scrolling region stays set after a scroll (cursor addressing ignores
+// it), so that the next scroll of the same rows costs a move and a line feed.
 void ScreenWriter::Scroll(int top, int bottom, bool up, std::string& out) {
-  const bool whole = top == 0 && bottom == rows_ - 1;
-  if (!whole) {
-    out += Expand(caps_.csr, top, bottom);
-    position_known_ = false;  // setting the region may move the cursor
-  }
+  SetRegion(top, bottom, out);
   MoveTo(up ? bottom : top, 0, nullptr, out);
   if (up) {
     out += !caps_.ind.empty() ? caps_.ind : Expand(caps_.indn, 1);
   } else {
     out += !caps_.ri.empty() ? caps_.ri : Expand(caps_.rin, 1);
-  }
-  if (!whole) {
-    out += Expand(caps_.csr, 0, rows_ - 1);
-    position_known_ = false;
   }
   Cell* first = shown_.data() + static_cast<size_t>(top) * kColumns;
   const size_t moved = static_cast<size_t>(bottom - top) * kColumns;
@@ -203,6 +205,15 @@ void ScreenWriter::Scroll(int top, int bottom, bool up, std::string& out) {
   }
   // The row that came free: blank, in whatever colours the terminal chose.
   stale_[static_cast<size_t>(up ? bottom : top)] = 1;
+}
+
+void ScreenWriter::SetRegion(int top, int bottom, std::string& out) {
+  if (region_known_ && region_top_ == top && region_bottom_ == bottom) return;
+  out += Expand(caps_.csr, top, bottom);
+  region_top_ = top;
+  region_bottom_ = bottom;
+  region_known_ = true;
+  position_known_ = false;  // setting the region may move the cursor
 }
 
 // A cell that erasing to the end of the row shows as it should be: a blank
@@ -316,6 +327,11 @@ void ScreenWriter::MoveTo(int row, int column, const Cell* row_cells, std::strin
         found = column == column_ || !across.empty();
         relative += across;
       }
+      std::string down = LineFeeds(row, column, row_cells);
+      if (!down.empty() && (!found || down.size() < relative.size())) {
+        relative = std::move(down);
+        found = true;
+      }
     }
     if (found && relative.size() < absolute.size()) {
       best = std::move(relative);
@@ -354,6 +370,20 @@ std::string ScreenWriter::Horizontal(int from, int to, const Cell* row_cells) {
     if (to == 0) consider(caps_.cr);
   }
   return best;
+}
+
+// Down a few rows to `column` by carriage return and line feeds, which puts
+// the cursor in the first column whether or not the terminal adds a carriage
+// return to a line feed; never across the bottom of the scrolling region,
+// where a line feed would scroll. Nothing where that cannot be done.
+std::string ScreenWriter::LineFeeds(int row, int column, const Cell* row_cells) {
+  constexpr int kMostLineFeeds = 2;
+  if (caps_.cr.empty() || caps_.cud1 != "\n" || !region_known_) return std::string();
+  if (row <= row_ || row - row_ > kMostLineFeeds) return std::string();
+  if (row_ <= region_bottom_ && row > region_bottom_) return std::string();
+  std::string across = Horizontal(0, column, row_cells);
+  if (column != 0 && across.empty()) return std::string();
+  return caps_.cr + std::string(static_cast<size_t>(row - row_), '\n') + across;
 }
 
 // The cheapest move up or down a column, or nothing. A cursor-down that is

@@ -67,6 +67,7 @@ class ScreenWriter {
   void Resize(int screen_rows, int rows, int columns, bool bright_background);
   void TryScroll(const std::vector<Cell>& cells, std::string& out);
   void Scroll(int top, int bottom, bool up, std::string& out);
+  void SetRegion(int top, int bottom, std::string& out);
   void DrawRow(const Cell* wanted, int row, std::string& out);
   bool ErasesToEnd(Cell cell) const;
   int Changed(const Cell* wanted, const Cell* shown, bool stale, int from, int to) const;
@@ -75,6 +76,7 @@ class ScreenWriter {
   void MoveTo(int row, int column, const Cell* row_cells, std::string& out);
   std::string Horizontal(int from, int to, const Cell* row_cells);
   std::string Vertical(int from, int to);
+  std::string LineFeeds(int row, int column, const Cell* row_cells);
   const std::string& CursorAddress(int row, int column);
   void SetPen(uint8_t attr, std::string& out);
   void PlaceCursor(Cursor cursor, std::string& out);
@@ -107,6 +109,9 @@ class ScreenWriter {
   int pen_attr_ = -1;  // the attribute pen_ was set for, -1 for none
   bool pen_known_ = false;
   int visibility_ = -1;  // unknown
+  int region_top_ = 0;   // the scrolling region, where known
+  int region_bottom_ = 0;
+  bool region_known_ = false;
 
   std::vector<std::string> cursor_addresses_;  // cup by row * columns + column, filled on use
   Expansions hpa_{caps_.hpa}, cuf_{caps_.cuf}, cub_{caps_.cub}, cud_{caps_.cud}, cuu_{caps_.cuu};
