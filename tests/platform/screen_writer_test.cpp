@@ -254,6 +254,12 @@ TEST(ScreenWriterTest, ScrollsOfDifferentBandsInTurn) {
     WriteText(s, 3, kRows, "y", kBar);
     f.Update();
     f.ExpectShown();
+    // Cursor-down stops at the region's bottom: a move from inside the band
+    // to the status line must not use it.
+    WriteText(s, 10, 20, "z", kText);
+    WriteText(s, 1, kRows, "w", kBar);
+    f.Update();
+    f.ExpectShown();
   }
 }
 

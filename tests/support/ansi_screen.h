@@ -2,8 +2,8 @@
 // tests: it takes the bytes the writer sends and keeps the cells they leave
 // on the screen, with the colours and attributes each was drawn in. It knows
 // what xterm-256color and tmux-256color describe: cursor moves, the
-// scrolling region, erasing (in the current background only where the
-// description says bce), repeating, SGR, auto-margins with the wrap delayed.
+// scrolling region (which also stops cursor-up and -down moves), erasing (in the current background
+// only where the description says bce), repeating, SGR, auto-margins with the wrap delayed.
 #pragma once
 
 #include <cstdint>
@@ -185,11 +185,11 @@ class AnsiScreen {
       case 'd':
         row_ = n - 1;
         break;
-      case 'A':
-        row_ = std::max(row_ - n, 0);
+      case 'A':  // stops at the top margin when it starts below it
+        row_ = std::max(row_ - n, row_ >= top_ ? top_ : 0);
         break;
-      case 'B':
-        row_ = std::min(row_ + n, rows_ - 1);
+      case 'B':  // stops at the bottom margin when it starts above it
+        row_ = std::min(row_ + n, row_ <= bottom_ ? bottom_ : rows_ - 1);
         break;
       case 'C':
         column_ = std::min(column_ + n, columns_ - 1);

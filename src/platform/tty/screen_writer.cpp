@@ -386,13 +386,17 @@ std::string ScreenWriter::LineFeeds(int row, int column, const Cell* row_cells) 
   return caps_.cr + std::string(static_cast<size_t>(row - row_), '\n') + across;
 }
 
-// The cheapest move up or down a column, or nothing. A cursor-down that is
-// a line feed is left out: the terminal may add a carriage return to it.
+// The cheapest move up or down a column, or nothing. Such moves stop at the
+// margins of the scrolling region, so none crosses one; a cursor-down that
+// is a line feed is left out (the terminal may add a carriage return to it).
 std::string ScreenWriter::Vertical(int from, int to) {
+  if (!region_known_) return std::string();
   if (to > from) {
+    if (from <= region_bottom_ && to > region_bottom_) return std::string();
     if (to - from == 1 && !caps_.cud1.empty() && caps_.cud1 != "\n") return caps_.cud1;
     return cud_.Of(to - from);
   }
+  if (from >= region_top_ && to < region_top_) return std::string();
   if (from - to == 1 && !caps_.cuu1.empty()) return caps_.cuu1;
   return cuu_.Of(from - to);
 }
