@@ -159,6 +159,10 @@ void ScreenWriter::TryScroll(const std::vector<Cell>& cells, std::string& out) {
   auto wanted = [&](int row) { return cells.data() + static_cast<size_t>(row) * kColumns; };
   auto shown = [&](int row) { return shown_.data() + static_cast<size_t>(row) * kColumns; };
   auto known = [&](int row) { return stale_[static_cast<size_t>(row)] == 0; };
+  int changed = 0;
+  for (int row = 0; row < rows && changed < kFewestRowsSaved; ++row)
+    changed += !known(row) || !SameRow(wanted(row), shown(row));
+  if (changed < kFewestRowsSaved) return;
   struct Band {
     int top = 0, bottom = 0, saved = 0;
     bool up = true;
