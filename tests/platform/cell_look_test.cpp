@@ -144,6 +144,41 @@ TEST(CellLookTest, EightColoursChooseTheNearestColourThatDiffers) {
   }
 }
 
+TEST(CellLookTest, PaletteOfTheTerminal) {
+  struct Case {
+    const char* name;
+    int colours;
+    const char* colorterm;
+    const char* book_palette;
+    Palette palette;
+  };
+  const Case cases[] = {
+      {"256 colours", 256, nullptr, nullptr, Palette::kVga256},
+      {"direct colour", 256, "truecolor", nullptr, Palette::kVgaDirect},
+      {"24bit", 8, "24bit", nullptr, Palette::kVgaDirect},
+      {"16 colours", 16, nullptr, nullptr, Palette::kTerminal},
+      {"8 colours", 8, "something", nullptr, Palette::kTerminal},
+      {"BOOK_PALETTE=terminal", 256, "truecolor", "terminal", Palette::kTerminal},
+      {"another BOOK_PALETTE", 256, nullptr, "vga", Palette::kVga256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ChoosePalette(c.colours, c.colorterm, c.book_palette), c.palette);
+  }
+}
+
+// The VGA's colours in the 256-colour palette: brown is 170,85,0 (130), not
+// the theme's yellow; the greys come from the grey ramp.
+TEST(CellLookTest, VgaColoursInTheCube) {
+  const int expected[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                            240, 63, 83, 87, 203, 207, 227, 231};
+  for (int pc = 0; pc < 16; ++pc) {
+    SCOPED_TRACE(pc);
+    EXPECT_EQ(Nearest256(VgaColour(pc)), expected[pc]);
+    EXPECT_EQ(PcColourOf(LookOf(static_cast<uint8_t>(pc), true, ColourMode::kColour16).fg), pc);
+  }
+}
+
 TEST(CellLookTest, EveryColourCombinationHasItsOwnPair) {
   for (ColourMode mode : {ColourMode::kColour8, ColourMode::kColour16}) {
     int colours = mode == ColourMode::kColour16 ? 16 : 8;

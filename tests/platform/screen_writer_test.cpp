@@ -305,6 +305,38 @@ TEST(ScreenWriterTest, RepaintDrawsTheLastScreenAgain) {
   }
 }
 
+// With the VGA palette the colours arrive as the VGA's: brown text on blue
+// as 256-colour numbers 130 on 19, or in direct colour as 170,85,0 on 0,0,170.
+TEST(ScreenWriterTest, VgaPalette) {
+  TerminalCaps caps;
+  ASSERT_TRUE(LoadTerminalCaps("xterm-256color", caps));
+  struct Case {
+    const char* name;
+    Palette palette;
+    int fg, bg;
+  };
+  const Case cases[] = {
+      {"256 colours", Palette::kVga256, 130, 19},
+      {"direct colour", Palette::kVgaDirect, 0x1000000 | 170 << 16 | 85 << 8, 0x1000000 | 170},
+      {"the terminal's own", Palette::kTerminal, 3, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenWriter writer(caps, ColourMode::kColour16, true, c.palette);
+    writer.Cleared();
+    ScreenMemory screen(kRows);
+    screen.Put(0, Cell{'b', 0x16});
+    std::string out;
+    writer.Update(screen, kRows, kColumns, out);
+    AnsiScreen model(kRows, kColumns, true);
+    model.Feed(out);
+    EXPECT_EQ(model.unknown(), "");
+    EXPECT_EQ(model.At(0, 0).ch, U'b');
+    EXPECT_EQ(model.At(0, 0).fg, c.fg);
+    EXPECT_EQ(model.At(0, 0).bg, c.bg);
+  }
+}
+
 // Before the terminal is handed over: attributes off, the cursor shown, at
 // the top left (where ncurses, which gives the terminal back, left it).
 TEST(ScreenWriterTest, HandOverLeavesThePlainTerminal) {

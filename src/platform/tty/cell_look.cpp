@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace platform::tty {
 namespace {
@@ -114,6 +115,46 @@ Rgb VgaColour(int pc_colour) {
       {255, 255, 255},
   }};
   return kVga[static_cast<size_t>(pc_colour & 15)];
+}
+
+int PcColourOf(int terminal_colour) {
+  return TerminalColour(terminal_colour);  // the swap of red and blue undoes itself
+}
+
+Palette ChoosePalette(int colours, const char* colorterm, const char* book_palette) {
+  auto is = [](const char* value, const char* wanted) {
+    return value != nullptr && std::strcmp(value, wanted) == 0;
+  };
+  if (is(book_palette, "terminal")) return Palette::kTerminal;
+  if (is(colorterm, "truecolor") || is(colorterm, "24bit")) return Palette::kVgaDirect;
+  if (colours >= 256) return Palette::kVga256;
+  return Palette::kTerminal;
+}
+
+int Nearest256(Rgb rgb) {
+  static constexpr std::array<int, 6> kLevels = {0, 95, 135, 175, 215, 255};
+  auto square = [](int v) { return v * v; };
+  int best = 16, best_distance = -1;
+  auto consider = [&](int index, int r, int g, int b) {
+    int distance = square(rgb.r - r) + square(rgb.g - g) + square(rgb.b - b);
+    if (best_distance < 0 || distance < best_distance) {
+      best = index;
+      best_distance = distance;
+    }
+  };
+  for (int r = 0; r < 6; ++r) {
+    for (int g = 0; g < 6; ++g) {
+      for (int b = 0; b < 6; ++b) {
+        consider(16 + 36 * r + 6 * g + b, kLevels[static_cast<size_t>(r)],
+                 kLevels[static_cast<size_t>(g)], kLevels[static_cast<size_t>(b)]);
+      }
+    }
+  }
+  for (int grey = 0; grey < 24; ++grey) {
+    const int level = 8 + 10 * grey;
+    consider(232 + grey, level, level, level);
+  }
+  return best;
 }
 
 int PairIndex(int fg, int bg, ColourMode mode) {

@@ -42,6 +42,23 @@ struct Rgb {
 };
 Rgb VgaColour(int pc_colour);
 
+// The PC colour (0-15) that a terminal colour number of a CellLook shows.
+int PcColourOf(int terminal_colour);
+
+// How the colours of a look are sent: the terminal's own 16 colours (its
+// theme decides what brown looks like), or the VGA's values, as the nearest
+// colours of the 256-colour palette or exactly in direct colour.
+enum class Palette { kTerminal, kVga256, kVgaDirect };
+
+// colours as the description says; colorterm is COLORTERM ("truecolor" or
+// "24bit": direct colour), book_palette BOOK_PALETTE ("terminal" asks for
+// the terminal's own colours); both null when unset.
+Palette ChoosePalette(int colours, const char* colorterm, const char* book_palette);
+
+// The colour of the 256-colour palette's cube and grey ramp (16-255) nearest
+// to a VGA colour; the first 16 are left out, as they are the terminal's own.
+int Nearest256(Rgb rgb);
+
 // The colour pair that shows fg on bg: 0 to 63 in kColour8, 0 to 255 in
 // kColour16, with pair 0 (the terminal's default pair) as light grey on black.
 int PairIndex(int fg, int bg, ColourMode mode);

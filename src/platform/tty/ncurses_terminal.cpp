@@ -142,7 +142,15 @@ void NcursesTerminal::SetUpWriter() {
   tty::TerminalCaps caps = tty::ReadTerminalCaps();
   mode_ =
       tty::ChooseColourMode(caps.has_colours, caps.colours, caps.pairs, std::getenv("NO_COLOR"));
-  writer_ = std::make_unique<tty::ScreenWriter>(std::move(caps), mode_, utf8_);
+  const tty::Palette palette =
+      tty::ChoosePalette(caps.colours, std::getenv("COLORTERM"), std::getenv("BOOK_PALETTE"));
+  // A terminal of direct colour shows all sixteen, whatever its description counts.
+  if (mode_ == ColourMode::kColour8 && palette == tty::Palette::kVgaDirect) {
+    mode_ = ColourMode::kColour16;
+  }
+  const bool sixteen = mode_ == ColourMode::kColour16;
+  writer_ = std::make_unique<tty::ScreenWriter>(std::move(caps), mode_, utf8_,
+                                                sixteen ? palette : tty::Palette::kTerminal);
 }
 
 // The common sequences first, then what the terminal description says,

@@ -47,7 +47,7 @@ bool SameRow(const Cell* a, const Cell* b) {
 
 }  // namespace
 
-ScreenWriter::ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8)
+ScreenWriter::ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8, Palette palette)
     : caps_(std::move(caps)), mode_(mode) {
   for (int code = 0; code < 256; ++code) {
     Glyph& glyph = glyphs_[static_cast<size_t>(code)];
@@ -59,10 +59,35 @@ ScreenWriter::ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8)
       glyph.size = 1;
     }
   }
-  int colours = mode == ColourMode::kColour16 ? 16 : mode == ColourMode::kColour8 ? 8 : 0;
+  ChooseColours(palette);
+}
+
+// The strings that set each terminal colour number of a look.
+void ScreenWriter::ChooseColours(Palette palette) {
+  const int colours = mode_ == ColourMode::kColour16 ? 16 : mode_ == ColourMode::kColour8 ? 8 : 0;
+  const bool rgb_parameter = caps_.colours >= 0x1000000;  // a description of direct colour
   for (int colour = 0; colour < colours; ++colour) {
-    foreground_[static_cast<size_t>(colour)] = Expand(caps_.setaf, colour);
-    background_[static_cast<size_t>(colour)] = Expand(caps_.setab, colour);
+    const auto index = static_cast<size_t>(colour);
+    const Rgb rgb = VgaColour(PcColourOf(colour));
+    const int packed = rgb.r << 16 | rgb.g << 8 | rgb.b;
+    const std::string channels =
+        std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b) + "m";
+    switch (palette) {
+      case Palette::kTerminal:
+        foreground_[index] = Expand(caps_.setaf, colour);
+        background_[index] = Expand(caps_.setab, colour);
+        break;
+      case Palette::kVga256:
+        foreground_[index] = Expand(caps_.setaf, Nearest256(rgb));
+        background_[index] = Expand(caps_.setab, Nearest256(rgb));
+        break;
+      case Palette::kVgaDirect:
+        // Without a description of direct colour, the sequences every such
+        // terminal knows.
+        foreground_[index] = rgb_parameter ? Expand(caps_.setaf, packed) : "\x1b[38;2;" + channels;
+        background_[index] = rgb_parameter ? Expand(caps_.setab, packed) : "\x1b[48;2;" + channels;
+        break;
+    }
   }
 }
 

@@ -21,7 +21,7 @@ namespace platform::tty {
 class ScreenWriter {
  public:
   // utf8: the terminal shows Unicode glyphs (else ASCII look-alikes).
-  ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8);
+  ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8, Palette palette = Palette::kTerminal);
   ScreenWriter(const ScreenWriter&) = delete;
   ScreenWriter& operator=(const ScreenWriter&) = delete;
 
@@ -63,6 +63,7 @@ class ScreenWriter {
     std::vector<std::string> values_;
   };
 
+  void ChooseColours(Palette palette);
   void Draw(const std::vector<Cell>& cells, Cursor cursor, std::string& out);
   void Resize(int screen_rows, int rows, int columns, bool bright_background);
   void TryScroll(const std::vector<Cell>& cells, std::string& out);
