@@ -29,8 +29,14 @@ class ScreenMemory {
 
   // Cells are addressed by their index in cell order: (row - 1) * 80 + (column - 1).
   // A write outside the grid is dropped; a read outside gives a blank cell.
-  void Put(int index, Cell cell);
-  Cell Get(int index) const;
+  // Inline: every cell the screen writes goes through them.
+  void Put(int index, Cell cell) {
+    if (index >= 0 && index < CellCount()) cells_[static_cast<std::size_t>(index)] = cell;
+  }
+  Cell Get(int index) const {
+    if (index < 0 || index >= CellCount()) return Cell{};
+    return cells_[static_cast<std::size_t>(index)];
+  }
   static int IndexOf(int column, int row) { return (row - 1) * kColumns + (column - 1); }
   Cell At(int column, int row) const { return Get(IndexOf(column, row)); }
 
