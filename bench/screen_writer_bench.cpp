@@ -111,7 +111,7 @@ void BM_WriterScroll(benchmark::State& state) {
 BENCHMARK(BM_WriterScroll);
 
 void BM_WriterNewPage(benchmark::State& state) {
-  RunUpdates(state, [](ScreenMemory& screen, int step) { WritePage(screen, step * 23 % 900); });
+  RunUpdates(state, [](ScreenMemory& screen, int step) { WritePage(screen, step % 2 ? 500 : 1); });
 }
 BENCHMARK(BM_WriterNewPage);
 

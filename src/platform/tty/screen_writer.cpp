@@ -145,8 +145,6 @@ void ScreenWriter::Resize(int screen_rows, int rows, int columns, bool bright_ba
   columns_ = std::min(columns, kColumns);
   shown_.assign(static_cast<size_t>(screen_rows) * kColumns, Cell{});
   stale_.assign(static_cast<size_t>(screen_rows), uint8_t{1});
-  cursor_addresses_.assign(static_cast<size_t>(std::max(rows, 0) * std::max(columns_, 0)),
-                           std::string());
   bright_background_ = bright_background;
   pen_attr_ = -1;  // the looks change
   region_known_ = false;
@@ -341,7 +339,7 @@ void ScreenWriter::WriteCell(Cell cell, int row, int column, std::string& out) {
 // of them can be written over again instead of moving across it.
 void ScreenWriter::MoveTo(int row, int column, const Cell* row_cells, std::string& out) {
   if (position_known_ && row == row_ && column == column_) return;
-  const std::string& absolute = CursorAddress(row, column);
+  const std::string absolute = CursorAddress(row, column);
   std::string best;
   bool found = false;
   if (position_known_) {
@@ -439,13 +437,8 @@ const std::string& ScreenWriter::Expansions::Of(int value) {
   return values_[index];
 }
 
-const std::string& ScreenWriter::CursorAddress(int row, int column) {
-  size_t index =
-      static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column);
-  if (index >= cursor_addresses_.size()) cursor_addresses_.resize(index + 1);
-  std::string& address = cursor_addresses_[index];
-  if (address.empty()) address = Expand(caps_.cup, row, column);
-  return address;
+std::string ScreenWriter::CursorAddress(int row, int column) const {
+  return Expand(caps_.cup, row, column);
 }
 
 void ScreenWriter::SetPen(uint8_t attr, std::string& out) {

@@ -78,7 +78,7 @@ class ScreenWriter {
   std::string Horizontal(int from, int to, const Cell* row_cells);
   std::string Vertical(int from, int to);
   std::string LineFeeds(int row, int column, const Cell* row_cells);
-  const std::string& CursorAddress(int row, int column);
+  std::string CursorAddress(int row, int column) const;
   void SetPen(uint8_t attr, std::string& out);
   void PlaceCursor(Cursor cursor, std::string& out);
   const CellLook& Look(Cell cell) const { return looks_[cell.attr]; }
@@ -114,7 +114,6 @@ class ScreenWriter {
   int region_bottom_ = 0;
   bool region_known_ = false;
 
-  std::vector<std::string> cursor_addresses_;  // cup by row * columns + column, filled on use
   Expansions hpa_{caps_.hpa}, cuf_{caps_.cuf}, cub_{caps_.cub}, cud_{caps_.cud}, cuu_{caps_.cuu};
 };
 

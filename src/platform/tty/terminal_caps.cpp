@@ -91,8 +91,44 @@ bool LoadTerminalCaps(const char* name, TerminalCaps& caps) {
   return true;
 }
 
+namespace {
+
+// The common form of cursor addressing and moves (ESC [ %i%p1%d ; %p2%d H):
+// only %i, %p1, %p2, %d and %% in it. Expanded here in a few steps; any other
+// form goes to tparm, which interprets the whole language at some cost.
+bool ExpandSimple(const std::string& cap, int p1, int p2, std::string& out) {
+  int params[2] = {p1, p2};
+  int pushed = -1;
+  for (size_t i = 0; i < cap.size(); ++i) {
+    if (cap[i] != '%') {
+      out += cap[i];
+      continue;
+    }
+    if (++i >= cap.size()) return false;
+    const char op = cap[i];
+    if (op == '%') {
+      out += '%';
+    } else if (op == 'i') {
+      ++params[0];
+      ++params[1];
+    } else if (op == 'p' && i + 1 < cap.size() && (cap[i + 1] == '1' || cap[i + 1] == '2')) {
+      pushed = params[cap[++i] - '1'];
+    } else if (op == 'd' && pushed >= 0) {
+      out += std::to_string(pushed);
+      pushed = -1;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string Expand(const std::string& cap, int p1, int p2) {
   if (cap.empty()) return std::string();
+  std::string simple;
+  if (p1 >= 0 && p2 >= 0 && ExpandSimple(cap, p1, p2, simple)) return simple;
   const char* expanded = tiparm(cap.c_str(), p1, p2);
   return expanded != nullptr ? std::string(expanded) : std::string();
 }
