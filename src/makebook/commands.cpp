@@ -1,5 +1,6 @@
 #include "makebook/commands.h"
 
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -8,10 +9,10 @@
 #include "makebook/binder.h"
 #include "makebook/check.h"
 #include "makebook/diagnostics.h"
-#include "makebook/file_io.h"
 #include "makebook/image.h"
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
+#include "platform/files/files.h"
 
 namespace makebook {
 namespace {
@@ -30,7 +31,7 @@ void FileError(Context& c, const std::string& file, const std::string& message) 
 }
 
 std::optional<Bytes> Read(Context& c, const std::string& path) {
-  FileBytes file = ReadWholeFile(path);
+  platform::FileBytes file = platform::ReadWholeFile(path);
   if (!file.error.empty()) {
     FileError(c, path, "cannot read it: " + file.error);
     return std::nullopt;
@@ -38,9 +39,8 @@ std::optional<Bytes> Read(Context& c, const std::string& path) {
   return std::move(file.bytes);
 }
 
-int Write(Context& c, std::span<const uint8_t> bytes,
-          const std::optional<std::string>& mode_of = std::nullopt) {
-  const std::string error = WriteFileReplacing(c.options.output, bytes, mode_of);
+int Write(Context& c, std::span<const uint8_t> bytes, const platform::WriteOptions& how = {}) {
+  const std::string error = platform::WriteFileReplacing(c.options.output, bytes, how);
   if (error.empty()) return kExitDone;
   FileError(c, c.options.output, "cannot write it: " + error);
   return kExitBadInput;
@@ -56,6 +56,24 @@ std::optional<Bytes> Compile(Context& c) {
   }
   if (compiled.block.empty()) return std::nullopt;
   return compiled.block;
+}
+
+// The program "viewer" in the folder of the running makebook.
+std::string ViewerNextToMakebook() {
+  const std::string self = platform::RunningProgramPath();
+  if (self.empty()) return "viewer";
+  return (std::filesystem::path(self).parent_path() / "viewer").string();
+}
+
+// A new book program gets the permissions of the viewer it copies, with
+// execute permission wherever that has read permission, so that it can run.
+platform::WriteOptions ProgramMode(const std::string& viewer) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::perms mode = fs::status(viewer, ec).permissions() & fs::perms::mask;
+  if (ec) return {0777};
+  const unsigned bits = static_cast<unsigned>(mode);
+  return {bits | (bits & 0444) >> 2};
 }
 
 // Binding refuses a block that breaks an invariant, unless forced.
@@ -82,7 +100,7 @@ int Bind(Context& c, const std::string& block_name, std::span<const uint8_t> blo
     FileError(c, viewer, "cannot serve as the viewer to copy: it " + place.error);
     return kExitBadInput;
   }
-  return Write(c, BindBlock(*program, place.offset, block), viewer);
+  return Write(c, BindBlock(*program, place.offset, block), ProgramMode(viewer));
 }
 
 void Summary(Context& c, std::span<const uint8_t> block) {

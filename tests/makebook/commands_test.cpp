@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "makebook/binder.h"
-#include "makebook/file_io.h"
 #include "makebook/image.h"
 #include "test_helpers.h"
 
@@ -190,15 +189,6 @@ TEST_F(CommandsTest, CheckListsEveryBrokenInvariant) {
   EXPECT_NE(out.find("sections: 2\n  1. \"A\", from line 1\n  2. \"B\", from line 9\n"),
             std::string::npos)
       << out;
-}
-
-TEST(FileIoTest, ReplacingKeepsNoTemporaryAndOverwritesWhole) {
-  makebook_test::TempDir dir;
-  const std::vector<uint8_t> bytes = {'n', 'e', 'w'};
-  WriteText(dir / "f", "old and longer");
-  EXPECT_EQ(makebook::WriteFileReplacing(dir / "f", bytes), "");
-  EXPECT_EQ(ReadText(dir / "f"), "new");
-  EXPECT_EQ(dir.Files(), std::vector<std::string>{"f"});
 }
 
 }  // namespace
