@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "manuscript/layout.h"
+#include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
 #include "platform/headless.h"
 #include "screen/screen.h"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "manuscript/line_decoding.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
@@ -89,7 +90,6 @@ void Search(viewer::Viewer& v, int start_line, bool repeat) {
   } else {
     ReportMiss(v, repeat);
   }
-  manuscript::ResetLineKind(v.book);
   viewer::DrawTitleAndStatus(v);
 }
 
@@ -148,11 +148,12 @@ ScanResult ScanForKey(viewer::Viewer& v, int start_line) {
       }
       ShowProgress(v, line, range);
     }
-    std::string plain = manuscript::LineText(v.book, static_cast<uint16_t>(line), false);
+    const auto n = static_cast<uint16_t>(line);
+    std::string plain = manuscript::LineText(v.book, n, false);
     const int position = FindKeyIn(plain, v.search.SearchKey);
     if (position > 0) {
-      return {ScanResult::Outcome::kFound, static_cast<uint16_t>(line), position, std::move(plain),
-              v.book.drawing_line};
+      return {ScanResult::Outcome::kFound, n, position, std::move(plain),
+              manuscript::IsDrawing(manuscript::KindOfLine(v.book, n))};
     }
   }
   return {};
