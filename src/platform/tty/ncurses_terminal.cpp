@@ -215,11 +215,16 @@ std::optional<KeyEvent> NcursesTerminal::ReadKey(int timeout_ms) {
   if (curses_ == nullptr) return std::nullopt;
   Deadline deadline(timeout_ms);
   for (;;) {
-    std::optional<Input> input;
-    if (!quit_) input = NextInput(deadline.Remaining());
+    // A quit that comes while a key is read (also in the middle of an
+    // escape sequence) wins over that key.
+    std::optional<KeyEvent> event;
+    if (!quit_) {
+      const std::optional<Input> input = NextInput(deadline.Remaining());
+      if (!input && !quit_) return std::nullopt;
+      if (input) event = Translate(*input);
+    }
     if (quit_) return KeyEvent{KeyEvent::Kind::kQuit, {}, *std::exchange(quit_, std::nullopt)};
-    if (!input) return std::nullopt;
-    if (std::optional<KeyEvent> event = Translate(*input)) return event;
+    if (event) return event;
   }
 }
 
