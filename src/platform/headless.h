@@ -1,7 +1,7 @@
-// Headless twins of the terminal and the clock, for tests and benchmarks: a scripted queue of
-// key events, a settable height and colour flag, and a record of what was
-// presented. Waiting for ever on an empty script is a fault of the test, so
-// it throws ScriptExhausted instead of hanging.
+// Headless twins of the terminal and the clock, for tests and benchmarks: a
+// scripted queue of key events, a settable height and colour flag, and a
+// record of what was presented. Waiting for ever on an empty script is a
+// fault of the test, so it throws ScriptExhausted instead of hanging.
 #pragma once
 
 #include <cstddef>

@@ -47,12 +47,15 @@ struct ViewerState {
 struct Viewer {
   manuscript::Manuscript& book;
   screen::Screen& screen;
+  // Every service of the operating system (terminal, clock, and those the
+  // commands add); a command reaches them as v.os.clock and so on.
   platform::Services& os;
   // The command-line parameters, without the program name.
   std::vector<std::string> args;
   ViewerState state{};
   search::SearchState search{};
   output::OutputState output{};
+  // launch::LaunchState launch{} joins here with the launch commands.
 };
 
 // The viewer's quit flag: the run is over once Shutdown has run or a signal
