@@ -52,6 +52,11 @@ void HeadlessTerminal::PushResize(int rows) {
   script_.push_back({{KeyEvent::Kind::kResize, {}}, rows});
 }
 
+void HeadlessTerminal::PushQuit(QuitSignal signal) {
+  KeyEvent quit{KeyEvent::Kind::kQuit, {}, signal};
+  script_.push_back({quit, 0});
+}
+
 void FakeClock::SleepMs(int ms) {
   total_ms_ += ms;
   ++sleeps_;

@@ -1,7 +1,7 @@
-// Headless twins of the terminal and the clock, for tests: a scripted queue of
-// key events, a settable height and colour flag, and a record of what was
-// presented. Waiting for ever on an empty script is a fault of the test, so
-// it throws ScriptExhausted instead of hanging.
+// Headless twins of the terminal and the clock, for tests and benchmarks: a
+// scripted queue of key events, a settable height and colour flag, and a
+// record of what was presented. Waiting for ever on an empty script is a
+// fault of the test, so it throws ScriptExhausted instead of hanging.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/screen_memory.h"
+#include "platform/services.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -47,6 +48,8 @@ class HeadlessTerminal : public Terminal {
   void PushString(std::string_view text);  // one plain key per byte
   // A change of size: Rows() gives `rows` from the moment the event is read.
   void PushResize(int rows);
+  // A signal that asks the run to end (Ctrl+C, SIGTERM, SIGHUP).
+  void PushQuit(QuitSignal signal = QuitSignal::kInterrupt);
   std::size_t Pending() const { return script_.size(); }
 
   // Runs when a read finds the script empty (a test may look at the screen
@@ -88,6 +91,18 @@ class FakeClock : public Clock {
  private:
   int total_ms_ = 0;
   int sleeps_ = 0;
+};
+
+// The headless twin of the whole of Services: a test or a benchmark builds
+// one and hands `services` to the Viewer; the twins stay reachable by name.
+struct HeadlessServices {
+  explicit HeadlessServices(int rows = 25, bool colour = true) : terminal(rows, colour) {}
+  HeadlessServices(const HeadlessServices&) = delete;
+  HeadlessServices& operator=(const HeadlessServices&) = delete;
+
+  HeadlessTerminal terminal;
+  FakeClock clock;
+  Services services{terminal, clock};
 };
 
 }  // namespace platform

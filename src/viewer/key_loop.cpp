@@ -6,8 +6,9 @@
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
-#include "search/commands.h"
-#include "search/prompts.h"
+#include "search/find.h"
+#include "search/menu.h"
+#include "viewer/dialog.h"
 #include "viewer/page.h"
 #include "viewer/startup.h"
 #include "viewer/status.h"
@@ -15,8 +16,10 @@
 namespace viewer {
 namespace {
 
+namespace keys = platform::keys;
+using platform::Key;
+
 constexpr uint8_t kMaxStepRight = 185;  // Right and steps of 8 only below this
-constexpr uint8_t kScanAltC = 0x2E;
 
 int PageStep(const Viewer& v) {
   return v.state.ScreenRows - 3;
@@ -79,53 +82,53 @@ void CycleColours(Viewer& v) {
   RedrawPage(v);
 }
 
-// key: upper-cased; raw: the scan code as read (Ctrl+PgDn is told apart by
-// it, since upper-casing makes it 0x56).
-void ExtendedKeyAction(Viewer& v, uint8_t key, uint8_t raw) {
-  if (raw == screen::kScanCtrlPgDn) {
+// key: the scan code upper-cased, as every key is compared; raw: the key as
+// read (Ctrl+PgDn is told apart by it, since upper-casing makes it 0x56).
+void ExtendedKeyAction(Viewer& v, uint8_t key, Key raw) {
+  if (raw == keys::kCtrlPgDn) {
     GoEnd(v);
     return;
   }
   switch (key) {
-    case screen::kScanUp:
+    case keys::kUp.code:
       LineUp(v);
       break;
-    case screen::kScanDown:
+    case keys::kDown.code:
       LineDown(v);
       break;
-    case screen::kScanLeft:
+    case keys::kLeft.code:
       if (v.state.SideScroll > 0) {
         --v.state.SideScroll;
         RedrawPage(v);
       }
       break;
-    case screen::kScanRight:
+    case keys::kRight.code:
       if (v.state.SideScroll <= kMaxStepRight) {
         ++v.state.SideScroll;
         RedrawPage(v);
       }
       break;
-    case screen::kScanDel:  // also Ctrl+Left, 0x73 upper-cased
-    case screen::kScanShiftTab:
+    case keys::kDel.code:  // also Ctrl+Left, 0x73 upper-cased
+    case keys::kShiftTab.code:
       StepLeft(v);
       break;
-    case 0x54:  // Shift+F1, also Ctrl+Right, 0x74 upper-cased
+    case keys::kShiftF1.code:  // also Ctrl+Right, 0x74 upper-cased
       StepRight(v);
       break;
-    case screen::kScanPgDn:
+    case keys::kPgDn.code:
       PageDown(v);
       break;
-    case screen::kScanPgUp:
+    case keys::kPgUp.code:
       PageUp(v);
       break;
-    case screen::kScanHome:
-    case screen::kScanCtrlPgUp:
+    case keys::kHome.code:
+    case keys::kCtrlPgUp.code:
       GoHome(v);
       break;
-    case screen::kScanEnd:
+    case keys::kEnd.code:
       GoEnd(v);
       break;
-    case kScanAltC:
+    case keys::kAltC.code:
       CycleColours(v);
       break;
     default:
@@ -137,13 +140,13 @@ void ExtendedKeyAction(Viewer& v, uint8_t key, uint8_t raw) {
 // and launch modules; until then those keys do nothing.
 void PlainKeyAction(Viewer& v, uint8_t key) {
   switch (key) {
-    case screen::kKeyTab:
+    case keys::kTab.code:
       StepRight(v);
       break;
     case ' ':
       LineDown(v);
       break;
-    case screen::kKeyEsc:
+    case keys::kEsc.code:
       if (HasMenu(v)) {
         search::SectionMenu(v);
       } else {
@@ -188,29 +191,28 @@ void FirstScreen(Viewer& v) {
 
 void KeyLoop(Viewer& v) {
   screen::Screen& s = v.screen;
-  while (!v.state.quit) {
-    const std::optional<uint8_t> read = screen::GetKeyUnlessResized(s);
+  while (!RunIsOver(v)) {
+    const std::optional<Key> read = screen::GetKeyUnlessResized(s);
+    if (RunIsOver(v)) return;
     if (!read) {
       FollowResize(v);
       continue;
     }
-    uint8_t key = screen::UpperChar(*read);
-    if (s.ExtendedKey && key == screen::kScanF10) {
-      s.ExtendedKey = false;
-      key = 'M';
+    Key key = screen::UpperKey(*read);
+    if (key == keys::kF10) {
+      key = keys::Char('M');
     } else if (v.search.EnterRepeats) {
-      v.search.EnterRepeats = !s.ExtendedKey && key == screen::kKeyEnter;
-      if (v.search.EnterRepeats) key = 'R';
+      v.search.EnterRepeats = key == keys::kEnter;
+      if (v.search.EnterRepeats) key = keys::Char('R');
     }
-    const bool extended = s.ExtendedKey;
-    if (extended) {
-      ExtendedKeyAction(v, key, *read);
+    if (key.extended) {
+      ExtendedKeyAction(v, key.code, *read);
     } else {
-      PlainKeyAction(v, key);
+      PlainKeyAction(v, key.code);
     }
-    if (v.state.quit) return;
+    if (RunIsOver(v)) return;
     ShowPosition(v);
-    if (!extended && key == 'Q') return;
+    if (key == keys::Char('Q')) return;
   }
 }
 
@@ -239,24 +241,21 @@ void ShowInfoScreen(Viewer& v) {
 }
 
 void QuitQuestion(Viewer& v) {
-  const uint8_t key = search::AskOneKey(v, {.text = "  Quit? (Y/N) Y  ",
-                                            .attr = screen::MakeAttr(7, 0),
-                                            .back = 3,
-                                            .accepted = "\r\x1bNY",
-                                            .any_key_kind = true});
-  if (key == '\r' || key == 'Y') {
-    Shutdown(v);
-    return;
-  }
-  DrawTitleAndStatus(v);
+  const QuestionScope scope(v);
+  const uint8_t key = AskOneKey(v, {.text = "  Quit? (Y/N) Y  ",
+                                    .attr = screen::MakeAttr(7, 0),
+                                    .back = 3,
+                                    .accepted = "\r\x1bNY",
+                                    .any_key_kind = true});
+  if (key == '\r' || key == 'Y') Shutdown(v);
 }
 
 void RunViewer(Viewer& v) {
   if (!StartUp(v)) return;
   search::PadSectionNames(v);
   FirstScreen(v);
-  if (!v.state.quit) KeyLoop(v);
-  if (!v.state.quit) Shutdown(v);
+  if (!RunIsOver(v)) KeyLoop(v);
+  if (!RunIsOver(v)) Shutdown(v);
 }
 
 }  // namespace viewer

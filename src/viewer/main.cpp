@@ -5,8 +5,7 @@
 
 #include "manuscript/manuscript.h"
 #include "platform/tty/console_text.h"
-#include "platform/tty/ncurses_terminal.h"
-#include "platform/tty/system_clock.h"
+#include "platform/tty/system_services.h"
 #include "screen/screen.h"
 #include "viewer/book_block.h"
 #include "viewer/key_loop.h"
@@ -20,16 +19,17 @@ int main(int argc, char** argv) {
     platform::tty::WriteConsoleText("\n" + viewer::BadColourText() + "\n");
     return 0;
   }
-  std::unique_ptr<platform::NcursesTerminal> terminal = platform::NcursesTerminal::Open();
-  if (!terminal) {
+  std::unique_ptr<platform::SystemServices> os = platform::SystemServices::Open();
+  if (!os) {
     platform::tty::WriteConsoleText("viewer: needs a terminal to show the book on\n");
     return 1;
   }
-  platform::SystemClock clock;
   manuscript::Manuscript book = manuscript::Open(viewer::EmbeddedBlock());
-  screen::Screen screen(*terminal);
+  screen::Screen screen(os->services().terminal);
   screen::InitToolkit(screen);
-  viewer::Viewer v{book, screen, clock, std::move(args)};
+  viewer::Viewer v{book, screen, os->services(), std::move(args)};
   viewer::RunViewer(v);
-  return 0;
+  // Every command has returned and released what it held; a quit by signal
+  // ends the program only now, with the terminal given back.
+  return os->End(screen.quit_signal);
 }

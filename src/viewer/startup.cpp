@@ -73,7 +73,7 @@ void RejectColourParameter(Viewer& v) {
   screen::ConsoleWrite(v.screen, BadColourText());
   screen::ConsoleLineEnd(v.screen);
   screen::Present(v.screen);
-  v.state.quit = true;
+  v.screen.quit = true;
 }
 
 }  // namespace
@@ -171,7 +171,7 @@ void RestoreScreen(Viewer& v) {
 
 void Shutdown(Viewer& v) {
   RestoreScreen(v);
-  v.state.quit = true;
+  v.screen.quit = true;
 }
 
 }  // namespace viewer

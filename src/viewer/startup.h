@@ -27,7 +27,7 @@ std::string BadColourText();
 
 // Start-up up to the first screen (the first part of RunViewer). false when
 // the command line was rejected: the message is on the console and the run
-// is over (state.quit).
+// is over (RunIsOver).
 bool StartUp(Viewer& v);
 
 // Row count (kept to 4..255), display class, bright backgrounds, cursor off;
@@ -45,7 +45,7 @@ void RestoreNormalColour(Viewer& v);
 // cleared in SavedAttr, cursor top left. Also what the execute-link command
 // does before it hands the terminal to another program.
 void RestoreScreen(Viewer& v);
-// RestoreScreen, then the run is over (state.quit): every loop and command
+// RestoreScreen, then the run is over (RunIsOver): every loop and command
 // returns at once and main ends the program.
 void Shutdown(Viewer& v);
 

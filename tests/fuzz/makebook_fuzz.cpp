@@ -10,6 +10,7 @@
 
 #include "makebook/image.h"
 #include "makebook/source.h"
+#include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

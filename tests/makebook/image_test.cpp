@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "manuscript/layout.h"
+#include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
 #include "support/book_builder.h"
 #include "test_helpers.h"
