@@ -1,0 +1,19 @@
+// A book as one self-contained web page (HTML5, no outside resources): the
+// titles, a linked table of contents and every stored line as the viewer
+// shows it, in the book's colour scheme and the PC's sixteen colours.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace makebook {
+
+// Whether the block's output permission lets the reader send text to a file
+// (2 or 3); a web page of the book is made only then.
+bool AllowsFileOutput(std::span<const uint8_t> block);
+
+// The page of a block (101,458 bytes).
+std::string BookPage(std::span<const uint8_t> block);
+
+}  // namespace makebook
