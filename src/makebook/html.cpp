@@ -33,11 +33,7 @@ constexpr std::array<std::string_view, 16> kPalette = {
     "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
     "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
 
-struct ShownCell {
-  uint8_t ch;
-  uint8_t attr;
-};
-using Row = std::vector<ShownCell>;
+using Row = std::vector<PageCell>;
 
 uint8_t AttrOf(const Scheme& s, uint8_t code) {
   switch (code) {
@@ -75,12 +71,12 @@ Row ShownLine(manuscript::Manuscript& m, const Scheme& s, uint16_t n) {
     ++p;
     while (manuscript::TextByte(m, p) != manuscript::layout::kLineEnd) {
       manuscript::DecodeRun(m, p, s.normal);
-      row.insert(row.end(), m.run_count, ShownCell{m.run_char, m.run_attr});
+      row.insert(row.end(), m.run_count, PageCell{m.run_char, m.run_attr});
     }
     return row;
   }
   const bool fragments = manuscript::DictionaryUsed(m) && !raw;
-  row.assign(manuscript::LeftMargin(m), ShownCell{' ', s.normal});
+  row.assign(manuscript::LeftMargin(m), PageCell{' ', s.normal});
   uint8_t attr = s.normal;
   for (uint32_t q = SkipHiddenPrefix(m, p);; ++q) {
     const uint8_t b = manuscript::TextByte(m, q);
@@ -88,7 +84,7 @@ Row ShownLine(manuscript::Manuscript& m, const Scheme& s, uint16_t n) {
     if (manuscript::IsEmphasisCode(b)) {
       attr = AttrOf(s, b);
     } else if (b == manuscript::kTab) {
-      row.insert(row.end(), 8, ShownCell{' ', attr});
+      row.insert(row.end(), 8, PageCell{' ', attr});
     } else if (fragments && manuscript::IsFragmentCode(b)) {
       for (char f : manuscript::Fragment(b)) row.push_back({static_cast<uint8_t>(f), attr});
     } else if (b != manuscript::kPageBreakMark) {
@@ -154,13 +150,18 @@ std::string Style(const std::set<uint8_t>& used, const Scheme& s) {
     return "color:" + std::string(kPalette[attr & 15]) +
            ";background-color:" + std::string(kPalette[attr >> 4]);
   };
-  std::string out = "body{margin:0;padding:1em;font-family:monospace;" + colours(s.normal) +
-                    "}\nheader,nav h2,section h2{" + colours(s.bar) +
-                    ";padding:0.2em 0.5em;font-size:1em}\nheader h1{font-size:1.2em;margin:0}\n"
-                    "header p{margin:0.2em 0}\na{color:inherit}\n"
-                    "pre{margin:0 0 1.5em 0;font-family:monospace;line-height:1.2}\n";
+  std::string out =
+      "body{margin:0;padding:1em;font-family:monospace;" + colours(s.normal) +
+      "}\nheader,nav h2,section h2{" + colours(s.bar) +
+      ";padding:0.2em 0.5em;font-size:1em}\nheader h1{font-size:1.2em;margin:0}\n"
+      "header h1,header p{white-space:pre}\nheader p{margin:0.2em 0}\na{color:inherit}\n"
+      "pre{margin:0 0 1.5em 0;font-family:monospace;line-height:1.2}\n";
   for (uint8_t attr : used) out += "." + AttrClass(attr) + "{" + colours(attr) + "}\n";
   return out;
+}
+
+const Scheme& SchemeOf(const manuscript::Manuscript& m) {
+  return kSchemes[std::min<size_t>(manuscript::ColourScheme(m), kSchemes.size() - 1)];
 }
 
 std::string SectionId(int i) {
@@ -183,9 +184,14 @@ bool AllowsFileOutput(std::span<const uint8_t> block) {
   return permission == 2 || permission == 3;
 }
 
+std::vector<PageCell> PageLine(std::span<const uint8_t> block, uint16_t n) {
+  manuscript::Manuscript m = manuscript::Open(block);
+  return ShownLine(m, SchemeOf(m), n);
+}
+
 std::string BookPage(std::span<const uint8_t> block) {
   manuscript::Manuscript m = manuscript::Open(block);
-  const Scheme& s = kSchemes[std::min<size_t>(manuscript::ColourScheme(m), kSchemes.size() - 1)];
+  const Scheme& s = SchemeOf(m);
   const uint16_t line_count = manuscript::LineCount(m);
   const int sections = std::min(manuscript::SectionNameCount(m), manuscript::SectionCount(m));
   std::set<uint8_t> used;
