@@ -81,7 +81,7 @@ std::optional<Bytes> Compile(Context& c) {
   const Compilation compiled =
       ReadsMarkdown(c.options)
           ? CompileMarkdown(Text(*source), MarkdownOptionsOf(c.options)).compilation
-          : CompileBook(Text(*source));
+          : CompileBook(Text(*source), {.transliterate = c.options.transliterate});
   Report(c, compiled.diagnostics);
   if (compiled.block.empty()) return std::nullopt;
   return compiled.block;
@@ -218,6 +218,11 @@ int RunCheck(Context& c) {
 
 int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
   Context c{options, out, err};
+  if (!options.output.empty() && SameFile(options.input, options.output)) {
+    err << "makebook: -o names the input file " << options.input
+        << " itself; nothing written (give another output file)\n";
+    return kExitBadUsage;
+  }
   switch (options.command) {
     case Command::kImage:
       return RunImage(c);

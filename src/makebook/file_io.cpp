@@ -83,6 +83,11 @@ std::string WriteFileReplacing(const std::string& path, std::span<const uint8_t>
   return error;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec) && !ec;
+}
+
 std::string ViewerNextToMakebook() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);

@@ -25,6 +25,10 @@ FileBytes ReadWholeFile(const std::string& path);
 std::string WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
                                const std::optional<std::string>& mode_of = std::nullopt);
 
+// Whether two paths name one and the same file (the same device and inode,
+// so also through a symbolic or a hard link); false when either is missing.
+bool SameFile(const std::string& a, const std::string& b);
+
 // The program "viewer" in the folder of the running makebook.
 std::string ViewerNextToMakebook();
 

@@ -709,7 +709,8 @@ MarkdownCompilation CompileMarkdown(std::string_view markdown, const MarkdownOpt
   MarkdownCompilation out;
   out.compilation.diagnostics = converted.diagnostics;
   if (!HasErrors(converted.diagnostics)) {
-    Compilation compiled = CompileBook(converted.source);
+    // Code blocks pass the screen's width on purpose: the reader scrolls.
+    Compilation compiled = CompileBook(converted.source, {.width_warnings = false});
     out.compilation.block = std::move(compiled.block);
     for (Diagnostic d : compiled.diagnostics) {
       const size_t k = static_cast<size_t>(d.line);

@@ -232,4 +232,47 @@ TEST_F(CliTest, TheReadmeBuildsIntoABookProgram) {
   EXPECT_NE(checked.out.find("\"Making a book\""), std::string::npos) << checked.out;
 }
 
+// -o that names the input, by any path, is refused before anything is read
+// or written: the input stays byte for byte as it was.
+TEST_F(CliTest, NeverWritesOverTheInput) {
+  const std::string source = ".title Mine\nThe author's only copy.\n";
+  WriteText(dir_ / "b.book", source);
+  WriteText(dir_ / "n.md", "# Notes\n");
+  fs::create_symlink(dir_ / "b.book", dir_ / "link.book");
+  fs::create_hard_link(dir_ / "b.book", dir_ / "hard.book");
+  const std::string dotted = (dir_.path() / "." / "b.book").string();
+  const std::vector<std::vector<std::string>> runs = {
+      {"build", dir_ / "b.book", "-o", dir_ / "b.book", "--viewer", dir_ / "b.book"},
+      {"image", dir_ / "b.book", "-o", dotted},
+      {"image", dir_ / "b.book", "-o", dir_ / "link.book"},
+      {"image", dir_ / "link.book", "-o", dir_ / "b.book"},
+      {"image", dir_ / "hard.book", "-o", dir_ / "b.book"},
+      {"html", dir_ / "b.book", "-o", dir_ / "b.book"},
+      {"extract", dir_ / "b.book", "-o", dir_ / "b.book"},
+      {"convert", dir_ / "n.md", "-o", dir_ / "n.md"},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[0] + " " + args[3]);
+    const Result r = Run(args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, "makebook: -o names the input file " + args[1] +
+                         " itself; nothing written (give another output file)\n");
+    EXPECT_EQ(ReadText(dir_ / "b.book"), source);
+    EXPECT_EQ(ReadText(dir_ / "n.md"), "# Notes\n");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.book"));
+  }
+  // A new file of another name is written as usual.
+  EXPECT_EQ(Run({"image", dir_ / "b.book", "-o", dir_ / "b.img"}).exit_code, 0);
+}
+
+TEST_F(CliTest, TransliterateFromTheCommandLine) {
+  WriteText(dir_ / "t.book", "\u201Chi\u201D\n");
+  const Result refused = Run({"image", dir_ / "t.book", "-o", dir_ / "t.img"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "t.img"));
+  const Result done = Run({"image", dir_ / "t.book", "-o", dir_ / "t.img", "--transliterate"});
+  EXPECT_EQ(done.exit_code, 0) << done.err;
+  EXPECT_EQ(ReadText(dir_ / "t.img").substr(0, 5), "\"hi\"\r");
+}
+
 }  // namespace
