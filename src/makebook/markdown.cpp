@@ -643,7 +643,11 @@ void NoteFirstSeen(Converter& c, const std::vector<std::string_view>& lines) {
 }
 
 void WarnUnshown(Converter& c) {
-  for (const auto& [ch, at] : c.unshown) {
+  std::vector<std::pair<char32_t, SeenAt>> unshown(c.unshown.begin(), c.unshown.end());
+  std::stable_sort(unshown.begin(), unshown.end(), [](const auto& a, const auto& b) {
+    return std::pair(a.second.line, a.second.column) < std::pair(b.second.line, b.second.column);
+  });
+  for (const auto& [ch, at] : unshown) {
     std::string shown;
     if (ch >= 0x20 && ch != 0x7F) shown = "\"", AppendUtf8(shown, ch), shown += "\" ";
     c.diagnostics.push_back({Diagnostic::Kind::kWarning, at.line, at.column,

@@ -291,11 +291,22 @@ std::optional<TextLine> ConvertTextLine(Parser& p, const Chars& chars, size_t fi
 
 // A "~" touching another character is a page-break mark all the same, and
 // the screen does not show it (as in ~/books or ~5); one warning a line.
+// The inline forms show nothing, so "{u}~{/u}" stands on its own.
 void WarnAboutTilde(Parser& p, const Chars& chars, size_t first) {
-  const auto blank = [&](size_t i) { return i < first || i >= chars.size() || IsBlank(chars[i]); };
+  std::vector<std::pair<char32_t, size_t>> shown;  // characters and their places
   for (size_t i = first; i < chars.size(); ++i) {
-    if (chars[i] != U'~' || (blank(i - 1) && blank(i + 1))) continue;
-    Warn(p, i,
+    const InlineForm* form = chars[i] == U'{' ? MatchInlineForm(chars, i) : nullptr;
+    if (form && form->byte != '{') {
+      i += form->form.size() - 1;
+      continue;
+    }
+    shown.emplace_back(chars[i], i);
+    if (form) ++i;  // "{{" shows one "{"
+  }
+  const auto blank = [&](size_t k) { return k >= shown.size() || IsBlank(shown[k].first); };
+  for (size_t k = 0; k < shown.size(); ++k) {
+    if (shown[k].first != U'~' || ((k == 0 || blank(k - 1)) && blank(k + 1))) continue;
+    Warn(p, shown[k].second,
          "\"~\" is the page-break mark: the screen does not show it, here between other "
          "characters either (a page break is a \"~\" on its own)");
     return;

@@ -68,6 +68,9 @@ TEST(WarningsTest, TildeInsideAWordIsAPageBreakMark) {
       {"at the end of a word", "x~\n", {"book:1:2" + hidden}},
       {"one warning a line", "a~b~c\n\n~x\n", {"book:1:2" + hidden, "book:3:1" + hidden}},
       {"titles hold a plain tilde", ".title a~b\nx\n", {}},
+      {"inline forms show nothing", "a {u}~{/u} b\n", {}},
+      {"a brace shows", "{{~\n", {"book:1:3" + hidden}},
+      {"emphasis inside the word", "{b}x{/b}~{i}y\n", {"book:1:9" + hidden}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
