@@ -7,7 +7,6 @@
 
 #include "makebook/cp437.h"
 #include "manuscript/manuscript.h"
-#include "platform/cp437.h"
 
 namespace makebook {
 namespace {
@@ -94,30 +93,27 @@ Row ShownLine(manuscript::Manuscript& m, const Scheme& s, uint16_t n) {
   return row;
 }
 
-void AppendEscaped(std::string& out, char32_t ch) {
-  switch (ch) {
-    case U'&':
-      out += "&amp;";
-      return;
-    case U'<':
-      out += "&lt;";
-      return;
-    case U'>':
-      out += "&gt;";
-      return;
-    case U'"':
-      out += "&quot;";
-      return;
-    default:
-      AppendUtf8(out, ch);
-  }
-}
-
+// Code page 437 text as HTML text: its characters in UTF-8, with "&", "<",
+// ">" and the double quote escaped.
 std::string Escaped(std::string_view cp437) {
   std::string out;
-  for (char c : cp437) {
-    const auto code = static_cast<uint8_t>(c);
-    AppendEscaped(out, code == 0 ? U' ' : platform::Cp437ToUnicode(code));
+  for (char c : Cp437ToUtf8(cp437)) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out.push_back(c);
+    }
   }
   return out;
 }

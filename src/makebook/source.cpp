@@ -57,10 +57,12 @@ std::string Describe(char32_t ch, std::optional<uint8_t> code = std::nullopt) {
   return out + "\" (" + name + (code ? ", " + code_text : "") + ")";
 }
 
+// Text in quotes: double ones, or single ones around a double quote.
 std::string Quoted(std::u32string_view text) {
-  std::string out = "\"";
+  const std::string quote = text.find(U'"') == std::u32string_view::npos ? "\"" : "'";
+  std::string out = quote;
   for (char32_t ch : text) AppendUtf8(out, ch);
-  return out + "\"";
+  return out + quote;
 }
 
 // The codes that stand for chars[i], a character without a code of its own:
@@ -291,17 +293,23 @@ std::optional<TextLine> ConvertTextLine(Parser& p, const Chars& chars, size_t fi
 
 // A "~" touching another character is a page-break mark all the same, and
 // the screen does not show it (as in ~/books or ~5); one warning a line.
-// The inline forms show nothing, so "{u}~{/u}" stands on its own.
+// The emphasis forms show nothing, so "{u}~{/u}" stands on its own; the
+// program text of a link is not shown but read by the link, "~" and all.
 void WarnAboutTilde(Parser& p, const Chars& chars, size_t first) {
+  size_t from = first;
+  if (std::u32string_view(chars).substr(first).starts_with(U"[X")) {
+    from = std::min(chars.find(U']', first), chars.size());
+  }
   std::vector<std::pair<char32_t, size_t>> shown;  // characters and their places
-  for (size_t i = first; i < chars.size(); ++i) {
+  for (size_t i = from; i < chars.size(); ++i) {
     const InlineForm* form = chars[i] == U'{' ? MatchInlineForm(chars, i) : nullptr;
-    if (form && form->byte != '{') {
-      i += form->form.size() - 1;
+    if (!form) {
+      shown.emplace_back(chars[i], i);
       continue;
     }
-    shown.emplace_back(chars[i], i);
-    if (form) ++i;  // "{{" shows one "{"
+    if (form->byte == '{') shown.emplace_back(U'{', i);                    // "{{" shows one "{"
+    if (form->byte == manuscript::kFormFeed) shown.emplace_back(U' ', i);  // a blank column
+    i += form->form.size() - 1;
   }
   const auto blank = [&](size_t k) { return k >= shown.size() || IsBlank(shown[k].first); };
   for (size_t k = 0; k < shown.size(); ++k) {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,18 @@ std::string PageOf(const std::string& source) {
   const std::vector<uint8_t> block = makebook::CompileBook(source).block;
   EXPECT_FALSE(block.empty()) << makebook_test::CompileMessages(source)[0];
   return block.empty() ? "" : makebook::BookPage(block);
+}
+
+// makebook html INPUT -o OUTPUT: the exit code, with the messages in err.
+int MakePage(const std::string& input, const std::string& output, std::string* err = nullptr) {
+  makebook::Options o;
+  o.command = makebook::Command::kHtml;
+  o.input = input;
+  o.output = output;
+  std::ostringstream out, messages;
+  const int result = makebook::RunCommand(o, out, messages);
+  if (err) *err = messages.str();
+  return result;
 }
 
 bool Holds(const std::string& page, const std::string& part) {
@@ -87,17 +100,13 @@ TEST(HtmlTest, OnlyABookThatAllowsFileOutputMakesAPage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
     WriteText(dir / "b.book", std::string(".output ") + c.word + "\ntext\n");
-    makebook::Options o;
-    o.command = makebook::Command::kHtml;
-    o.input = dir / "b.book";
-    o.output = dir / "b.html";
-    std::ostringstream out, err;
-    EXPECT_EQ(makebook::RunCommand(o, out, err), c.allowed ? 0 : 1);
+    std::string err;
+    EXPECT_EQ(MakePage(dir / "b.book", dir / "b.html", &err), c.allowed ? 0 : 1);
     EXPECT_EQ(fs::exists(dir / "b.html"), c.allowed);
     if (!c.allowed) {
-      EXPECT_EQ(err.str(), dir / "b.book" +
-                               ": error: the book allows no output to a file, so makebook makes "
-                               "no web page of it\n");
+      EXPECT_EQ(err, dir / "b.book" +
+                         ": error: the book allows no output to a file, so makebook makes "
+                         "no web page of it\n");
     }
     fs::remove(dir / "b.html");
   }
@@ -122,22 +131,14 @@ TEST(HtmlTest, ImagesProgramsAndSourcesAllMakeThePage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    makebook::Options o;
-    o.command = makebook::Command::kHtml;
-    o.input = dir / c.input;
-    o.output = dir / "page.html";
-    std::ostringstream out, err;
-    ASSERT_EQ(makebook::RunCommand(o, out, err), 0) << err.str();
+    std::string err;
+    ASSERT_EQ(MakePage(dir / c.input, dir / "page.html", &err), 0) << err;
     EXPECT_TRUE(Holds(ReadText(dir / "page.html"), c.holds)) << ReadText(dir / "page.html");
   }
   WriteText(dir / "junk.bin", std::string("\0\1\2", 3));
-  makebook::Options o;
-  o.command = makebook::Command::kHtml;
-  o.input = dir / "junk.bin";
-  o.output = dir / "page2.html";
-  std::ostringstream out, err;
-  EXPECT_EQ(makebook::RunCommand(o, out, err), 1);
-  EXPECT_TRUE(err.str().starts_with(dir / "junk.bin" + ": error: ")) << err.str();
+  std::string err;
+  EXPECT_EQ(MakePage(dir / "junk.bin", dir / "page2.html", &err), 1);
+  EXPECT_TRUE(err.starts_with(dir / "junk.bin" + ": error: ")) << err;
   EXPECT_FALSE(fs::exists(dir / "page2.html"));
 }
 
@@ -187,12 +188,8 @@ TEST(HtmlTest, ChromiumFindsTheSectionsAndTheLinesOfTheGuide) {
   const std::string guide = BuildDir() + "/books/guide.img";
   ASSERT_TRUE(fs::exists(guide)) << guide << " is missing: build the guide_image target";
   makebook_test::TempDir dir;
-  makebook::Options o;
-  o.command = makebook::Command::kHtml;
-  o.input = guide;
-  o.output = dir / "guide.html";
-  std::ostringstream out, err;
-  ASSERT_EQ(makebook::RunCommand(o, out, err), 0) << err.str();
+  std::string err;
+  ASSERT_EQ(MakePage(guide, dir / "guide.html", &err), 0) << err;
   // A fresh profile, nothing fetched, no sandbox only where it cannot work (as root).
   const std::string command =
       "chromium --headless --disable-gpu --disable-quic --no-first-run "

@@ -71,6 +71,9 @@ TEST(WarningsTest, TildeInsideAWordIsAPageBreakMark) {
       {"inline forms show nothing", "a {u}~{/u} b\n", {}},
       {"a brace shows", "{{~\n", {"book:1:3" + hidden}},
       {"emphasis inside the word", "{b}x{/b}~{i}y\n", {"book:1:9" + hidden}},
+      {"a form feed is a blank", "a {ff}~{ff} b\n", {}},
+      {"a link's program text is read, not shown", "[X:~/bin/show a~b]see\n", {}},
+      {"a link's shown text", "[X:show]see ~/x\n", {"book:1:13" + hidden}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,9 +89,9 @@ TEST(WarningsTest, TypographicCharactersNameTheirReplacement) {
   } cases[] = {
       {"curly quotes",
        "say \u201Chi\u201D\n",
-       {"book:1:5: error: \"\u201C\" (U+201C) has no code in code page 437; write \"\"\" instead "
+       {"book:1:5: error: \"\u201C\" (U+201C) has no code in code page 437; write '\"' instead "
         "(--transliterate does it)",
-        "book:1:8: error: \"\u201D\" (U+201D) has no code in code page 437; write \"\"\" instead "
+        "book:1:8: error: \"\u201D\" (U+201D) has no code in code page 437; write '\"' instead "
         "(--transliterate does it)"}},
       {"a dash in a title",
        ".title a \u2013 b\nx\n",
@@ -119,9 +122,9 @@ TEST(WarningsTest, TransliterateReplacesWithOneWarningPerCharacter) {
       makebook_test::Messages(compiled.diagnostics),
       (std::vector<std::string>{
           "book:1:8: warning: \"\u201C\" (U+201C) has no code in code page 437; it is "
-          "written as \"\"\"",
+          "written as '\"'",
           "book:1:14: warning: \"\u201D\" (U+201D) has no code in code page 437; it is "
-          "written as \"\"\"",
+          "written as '\"'",
           "book:2:10: warning: \"\u2014\" (U+2014) has no code in code page 437; it is "
           "written as \"-\"",
           "book:2:23: warning: \"\u2026\" (U+2026) has no code in code page 437; it is "
