@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "makebook/cp437.h"
@@ -574,39 +575,30 @@ void LayOutDocument(Converter& c, cmark_node* document, bool title_from_heading)
 
 // ---- Settings -------------------------------------------------------------------
 
+// The front matter's settings as the directives of their names, then the
+// title that a leading heading gives; the title also heads the section menu
+// when no menu title is set.
 void EmitSettings(Converter& c, const FrontMatter& fm, const std::string& heading_title,
                   int heading_line) {
-  static const std::map<std::string, std::string> kDirectives = {
-      {"title", "title"},     {"menu-title", "menu-title"},
-      {"colours", "colours"}, {"menu-style", "menu-style"},
-      {"margin", "margin"},   {"output", "output"},
-      {"info", "info"}};
-  bool has_title = !heading_title.empty();
+  static const std::set<std::string> kDirectives = {"title",  "menu-title", "colours", "menu-style",
+                                                    "margin", "output",     "info"};
+  std::optional<std::pair<std::string, int>> title;
+  if (!heading_title.empty()) title.emplace(heading_title, heading_line);
   bool has_menu_title = false;
   for (const Setting& s : fm.settings) {
-    const auto it = kDirectives.find(s.key);
-    if (it == kDirectives.end()) {
+    if (!kDirectives.contains(s.key)) {
       Warn(c, s.line, "the front matter setting \"" + s.key + "\" is not used");
       continue;
     }
-    has_title = has_title || s.key == "title";
     has_menu_title = has_menu_title || s.key == "menu-title";
-    const bool field = s.key == "title" || s.key == "menu-title" || s.key == "info";
     for (const std::string& v : s.values.empty() ? std::vector<std::string>{""} : s.values) {
-      const std::string arg = field ? FieldChars(c, v) : v;
-      Emit(c, "." + it->second + (arg.empty() && s.key == "info" ? "" : " " + arg), s.line);
+      const std::string arg = FieldChars(c, v);
+      if (s.key == "title" && !title) title.emplace(arg, s.line);
+      Emit(c, "." + s.key + (arg.empty() && s.key == "info" ? "" : " " + arg), s.line);
     }
   }
   if (!heading_title.empty()) Emit(c, ".title " + heading_title, heading_line);
-  if (has_title && !has_menu_title) {
-    // The title also heads the section menu.
-    for (size_t i = 0; i < c.lines.size(); ++i) {
-      if (c.lines[i].starts_with(".title ")) {
-        Emit(c, ".menu-title " + c.lines[i].substr(7), c.markdown_lines[i]);
-        break;
-      }
-    }
-  }
+  if (title && !has_menu_title) Emit(c, ".menu-title " + title->first, title->second);
 }
 
 int MarginOf(const FrontMatter& fm) {
