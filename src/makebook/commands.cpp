@@ -1,5 +1,7 @@
 #include "makebook/commands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -9,7 +11,9 @@
 #include "makebook/binder.h"
 #include "makebook/check.h"
 #include "makebook/diagnostics.h"
+#include "makebook/html.h"
 #include "makebook/image.h"
+#include "makebook/markdown.h"
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
 #include "platform/files/files.h"
@@ -25,6 +29,13 @@ struct Context {
   std::ostream& out;
   std::ostream& err;
 };
+
+// Whether two paths name one and the same file (the same device and inode,
+// so also through a symbolic or a hard link); false when either is missing.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
 
 void FileError(Context& c, const std::string& file, const std::string& message) {
   c.err << FormatDiagnostic(file, {Diagnostic::Kind::kError, 0, 0, message}) << "\n";
@@ -46,14 +57,39 @@ int Write(Context& c, std::span<const uint8_t> bytes, const platform::WriteOptio
   return kExitBadInput;
 }
 
+bool EndsWith(std::string_view name, std::string_view suffix) {
+  return name.size() >= suffix.size() &&
+         std::equal(
+             suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+             [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// Markdown when --from says so, else when the name ends in .md or .markdown.
+bool ReadsMarkdown(const Options& o) {
+  if (!o.from.empty()) return o.from == "markdown";
+  return EndsWith(o.input, ".md") || EndsWith(o.input, ".markdown");
+}
+
+std::string_view Text(const Bytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+MarkdownOptions MarkdownOptionsOf(const Options& o) {
+  return {o.width, o.sections_level};
+}
+
+void Report(Context& c, const std::vector<Diagnostic>& diagnostics) {
+  for (const Diagnostic& d : diagnostics) c.err << FormatDiagnostic(c.options.input, d) << "\n";
+}
+
 std::optional<Bytes> Compile(Context& c) {
   std::optional<Bytes> source = Read(c, c.options.input);
   if (!source) return std::nullopt;
   const Compilation compiled =
-      CompileBook(std::string_view(reinterpret_cast<const char*>(source->data()), source->size()));
-  for (const Diagnostic& d : compiled.diagnostics) {
-    c.err << FormatDiagnostic(c.options.input, d) << "\n";
-  }
+      ReadsMarkdown(c.options)
+          ? CompileMarkdown(Text(*source), MarkdownOptionsOf(c.options)).compilation
+          : CompileBook(Text(*source), {.transliterate = c.options.transliterate});
+  Report(c, compiled.diagnostics);
   if (compiled.block.empty()) return std::nullopt;
   return compiled.block;
 }
@@ -149,6 +185,44 @@ int RunExtract(Context& c) {
   return Write(c, std::span<const uint8_t>(*program).subspan(place.offset, layout::kBlockSize));
 }
 
+int RunConvert(Context& c) {
+  std::optional<Bytes> markdown = Read(c, c.options.input);
+  if (!markdown) return kExitBadInput;
+  const MarkdownCompilation converted =
+      CompileMarkdown(Text(*markdown), MarkdownOptionsOf(c.options));
+  Report(c, converted.compilation.diagnostics);
+  if (converted.compilation.block.empty()) return kExitBadInput;
+  const std::string& source = converted.source;
+  return Write(c, std::span(reinterpret_cast<const uint8_t*>(source.data()), source.size()));
+}
+
+// The block of an image or a book program, or compiled from a source: a
+// Markdown file, a file named *.book (or --from book), or any file that holds
+// no NUL byte and is no block.
+std::optional<Bytes> BlockOfInput(Context& c) {
+  const bool book_source = c.options.from == "book" || EndsWith(c.options.input, ".book");
+  if (ReadsMarkdown(c.options) || book_source) return Compile(c);
+  std::optional<Bytes> file = Read(c, c.options.input);
+  if (!file) return std::nullopt;
+  const FileBlock found = BlockOfFile(*file);
+  if (found.error.empty()) return Bytes(found.block.begin(), found.block.end());
+  if (std::find(file->begin(), file->end(), 0) == file->end()) return Compile(c);
+  FileError(c, c.options.input, found.error);
+  return std::nullopt;
+}
+
+int RunHtml(Context& c) {
+  std::optional<Bytes> block = BlockOfInput(c);
+  if (!block) return kExitBadInput;
+  if (!AllowsFileOutput(*block)) {
+    FileError(c, c.options.input,
+              "the book allows no output to a file, so makebook makes no web page of it");
+    return kExitBadInput;
+  }
+  const std::string page = BookPage(*block);
+  return Write(c, std::span(reinterpret_cast<const uint8_t*>(page.data()), page.size()));
+}
+
 int RunCheck(Context& c) {
   std::optional<Bytes> file = Read(c, c.options.input);
   if (!file) return kExitBadInput;
@@ -169,6 +243,11 @@ int RunCheck(Context& c) {
 
 int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
   Context c{options, out, err};
+  if (!options.output.empty() && SameFile(options.input, options.output)) {
+    err << "makebook: -o names the input file " << options.input
+        << " itself; nothing written (give another output file)\n";
+    return kExitBadUsage;
+  }
   switch (options.command) {
     case Command::kImage:
       return RunImage(c);
@@ -180,6 +259,10 @@ int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
       return RunBind(c);
     case Command::kExtract:
       return RunExtract(c);
+    case Command::kConvert:
+      return RunConvert(c);
+    case Command::kHtml:
+      return RunHtml(c);
   }
   return kExitBadUsage;
 }

@@ -6,7 +6,7 @@
 
 namespace makebook {
 
-enum class Command { kImage, kCheck, kBuild, kBind, kExtract };
+enum class Command { kImage, kCheck, kBuild, kBind, kExtract, kConvert, kHtml };
 
 struct Options {
   Command command = Command::kImage;
@@ -14,6 +14,12 @@ struct Options {
   std::string output;  // -o
   std::string viewer;  // --viewer; empty: the viewer next to makebook
   bool force = false;  // --force: bind a block that breaks an invariant
+  // Reading a source: --from ("markdown", "book", or "" to go by the name),
+  // --width and --sections-level for Markdown, --transliterate.
+  std::string from;
+  int width = 0;
+  int sections_level = 0;
+  bool transliterate = false;
 };
 
 // Exit codes: 0 done, 1 bad input (the source, a file or the template).

@@ -152,4 +152,127 @@ TEST_F(CliTest, BindsTheRealViewer) {
   EXPECT_EQ(ReadText(dir_ / "back.img"), ReadText(dir_ / "book.img"));
 }
 
+TEST_F(CliTest, SourceOptionsAreCheckedAsBadUsage) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"image", "a", "-o", "x", "--from", "rtf"}, "--from takes markdown or book, not \"rtf\""},
+      {{"image", "a", "-o", "x", "--width", "19"}, "--width takes a number from 20 to 255"},
+      {{"image", "a", "-o", "x", "--width", "2x"}, "--width takes a number from 20 to 255"},
+      {{"image", "a", "-o", "x", "--sections-level", "7"},
+       "--sections-level takes a number from 1 to 6"},
+      {{"image", "a", "-o", "x", "--from"}, "--from needs a value"},
+      {{"check", "a", "--from", "markdown"},
+       "--from, --width, --sections-level and --transliterate belong to the commands that read a "
+       "source"},
+      {{"bind", "a", "-o", "x", "--transliterate"},
+       "--from, --width, --sections-level and --transliterate belong to the commands that read a "
+       "source"},
+      {{"convert", "a.md", "-o", "x", "--from", "book"}, "convert reads Markdown"},
+      {{"html", "a"}, "html needs -o FILE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_TRUE(r.err.starts_with("makebook: " + c.message + "\n")) << r.err;
+  }
+}
+
+TEST_F(CliTest, MarkdownByNameOrByFrom) {
+  WriteText(dir_ / "notes.md", "# Notes\n\nSome *text*.\n");
+  WriteText(dir_ / "notes.txt", "# Notes\n\nSome *text*.\n");
+  WriteText(dir_ / "NOTES.MARKDOWN", "# Notes\n\nSome *text*.\n");
+  const Result converted = Run({"convert", dir_ / "notes.md", "-o", dir_ / "notes.book"});
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  EXPECT_EQ(ReadText(dir_ / "notes.book"),
+            ".# Made from Markdown by makebook convert\n.title Notes\n.menu-title Notes\n"
+            "{b}Notes{/b}\n\nSome {i}text{/i}.\n");
+  ASSERT_EQ(Run({"image", dir_ / "notes.book", "-o", dir_ / "from_source.img"}).exit_code, 0);
+  const std::vector<std::vector<std::string>> same = {
+      {"image", dir_ / "notes.md", "-o", dir_ / "same.img"},
+      {"image", dir_ / "notes.txt", "--from", "markdown", "-o", dir_ / "same.img"},
+      {"image", dir_ / "NOTES.MARKDOWN", "-o", dir_ / "same.img"},
+  };
+  for (const auto& args : same) {
+    SCOPED_TRACE(args[1]);
+    ASSERT_EQ(Run(args).exit_code, 0);
+    EXPECT_EQ(ReadText(dir_ / "same.img"), ReadText(dir_ / "from_source.img"));
+  }
+  // --from book reads a Markdown name as a book source: "# Notes" is a text line.
+  ASSERT_EQ(Run({"image", dir_ / "notes.md", "--from", "book", "-o", dir_ / "book.img"}).exit_code,
+            0);
+  const std::vector<uint8_t> book = makebook::CompileBook(ReadText(dir_ / "notes.md")).block;
+  EXPECT_EQ(ReadText(dir_ / "book.img"), std::string(book.begin(), book.end()));
+}
+
+TEST_F(CliTest, MarkdownErrorsWriteNothing) {
+  WriteText(dir_ / "bad.md", "---\ncolours: 19\n---\nText\n");
+  for (const char* command : {"convert", "image"}) {
+    SCOPED_TRACE(command);
+    const Result r = Run({command, dir_ / "bad.md", "-o", dir_ / "out"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err,
+              dir_ / "bad.md" + ":2: error: .colours takes a number from 0 to 18, not \"19\"\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
+  }
+}
+
+// The project's own README is a book program.
+TEST_F(CliTest, TheReadmeBuildsIntoABookProgram) {
+  const std::string viewer = BuildPath("viewer");
+  if (!fs::exists(viewer)) GTEST_SKIP() << "no viewer built yet at " << viewer;
+  const Result built = Run(
+      {"build", makebook_test::SourcePath("README.md"), "-o", dir_ / "readme", "--viewer", viewer});
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  const Result checked = Run({"check", dir_ / "readme"});
+  EXPECT_EQ(checked.exit_code, 0) << checked.out;
+  EXPECT_NE(checked.out.find("title: \"Book Viewer\""), std::string::npos) << checked.out;
+  EXPECT_NE(checked.out.find("\"Making a book\""), std::string::npos) << checked.out;
+}
+
+// -o that names the input, by any path, is refused before anything is read
+// or written: the input stays byte for byte as it was.
+TEST_F(CliTest, NeverWritesOverTheInput) {
+  const std::string source = ".title Mine\nThe author's only copy.\n";
+  WriteText(dir_ / "b.book", source);
+  WriteText(dir_ / "n.md", "# Notes\n");
+  fs::create_symlink(dir_ / "b.book", dir_ / "link.book");
+  fs::create_hard_link(dir_ / "b.book", dir_ / "hard.book");
+  const std::string dotted = (dir_.path() / "." / "b.book").string();
+  const std::vector<std::vector<std::string>> runs = {
+      {"build", dir_ / "b.book", "-o", dir_ / "b.book", "--viewer", dir_ / "b.book"},
+      {"image", dir_ / "b.book", "-o", dotted},
+      {"image", dir_ / "b.book", "-o", dir_ / "link.book"},
+      {"image", dir_ / "link.book", "-o", dir_ / "b.book"},
+      {"image", dir_ / "hard.book", "-o", dir_ / "b.book"},
+      {"html", dir_ / "b.book", "-o", dir_ / "b.book"},
+      {"extract", dir_ / "b.book", "-o", dir_ / "b.book"},
+      {"convert", dir_ / "n.md", "-o", dir_ / "n.md"},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[0] + " " + args[3]);
+    const Result r = Run(args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, "makebook: -o names the input file " + args[1] +
+                         " itself; nothing written (give another output file)\n");
+    EXPECT_EQ(ReadText(dir_ / "b.book"), source);
+    EXPECT_EQ(ReadText(dir_ / "n.md"), "# Notes\n");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.book"));
+  }
+  // A new file of another name is written as usual.
+  EXPECT_EQ(Run({"image", dir_ / "b.book", "-o", dir_ / "b.img"}).exit_code, 0);
+}
+
+TEST_F(CliTest, TransliterateFromTheCommandLine) {
+  WriteText(dir_ / "t.book", "\u201Chi\u201D\n");
+  const Result refused = Run({"image", dir_ / "t.book", "-o", dir_ / "t.img"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "t.img"));
+  const Result done = Run({"image", dir_ / "t.book", "-o", dir_ / "t.img", "--transliterate"});
+  EXPECT_EQ(done.exit_code, 0) << done.err;
+  EXPECT_EQ(ReadText(dir_ / "t.img").substr(0, 5), "\"hi\"\r");
+}
+
 }  // namespace

@@ -39,9 +39,12 @@ class CommandsTest : public ::testing::Test {
           const std::string& viewer = "", bool force = false) {
     out_.str("");
     err_.str("");
-    const Options options{command, input.empty() ? "" : dir_ / input,
-                          output.empty() ? "" : dir_ / output, viewer.empty() ? "" : dir_ / viewer,
-                          force};
+    Options options;
+    options.command = command;
+    options.input = input.empty() ? "" : dir_ / input;
+    options.output = output.empty() ? "" : dir_ / output;
+    options.viewer = viewer.empty() ? "" : dir_ / viewer;
+    options.force = force;
     return makebook::RunCommand(options, out_, err_);
   }
 
