@@ -39,10 +39,20 @@ std::optional<Bytes> Read(Context& c, const std::string& path) {
   return std::move(file.bytes);
 }
 
-int Write(Context& c, std::span<const uint8_t> bytes, const platform::WriteOptions& how = {}) {
-  const std::string error = platform::WriteFileReplacing(c.options.output, bytes, how);
+// "-o -" is the standard output.
+bool ToStandardOutput(const Context& c) {
+  return c.options.output == "-";
+}
+
+int Write(Context& c, std::span<const uint8_t> bytes, platform::WriteOptions how = {}) {
+  how.force = c.options.force;
+  const std::string error = ToStandardOutput(c)
+                                ? platform::WriteStandardOutput(bytes)
+                                : platform::WriteFileReplacing(c.options.output, bytes, how);
   if (error.empty()) return kExitDone;
-  FileError(c, c.options.output, "cannot write it: " + error);
+  const bool protected_file = error == platform::kWriteProtected;
+  FileError(c, ToStandardOutput(c) ? "standard output" : c.options.output,
+            "cannot write it: " + error + (protected_file ? "; --force replaces it" : ""));
   return kExitBadInput;
 }
 
@@ -51,9 +61,7 @@ std::optional<Bytes> Compile(Context& c) {
   if (!source) return std::nullopt;
   const Compilation compiled =
       CompileBook(std::string_view(reinterpret_cast<const char*>(source->data()), source->size()));
-  for (const Diagnostic& d : compiled.diagnostics) {
-    c.err << FormatDiagnostic(c.options.input, d) << "\n";
-  }
+  c.err << FormatDiagnostics(c.options.input, compiled.diagnostics);
   if (compiled.block.empty()) return std::nullopt;
   return compiled.block;
 }
@@ -103,11 +111,18 @@ int Bind(Context& c, const std::string& block_name, std::span<const uint8_t> blo
   return Write(c, BindBlock(*program, place.offset, block), ProgramMode(viewer));
 }
 
+// The summary goes with the reports, unless the book itself went there (to
+// the standard output, a pipe or a device): then it goes with the errors.
 void Summary(Context& c, std::span<const uint8_t> block) {
   const uint16_t lines = manuscript::LineCount(manuscript::Open(block));
-  c.out << "makebook: wrote " << c.options.output << " (" << Grouped(lines)
-        << (lines == 1 ? " line, " : " lines, ") << Grouped(TextBytesUsed(block)) << " of "
-        << Grouped(layout::kTextSize) << " text bytes)\n";
+  std::error_code ec;
+  const bool streamed =
+      ToStandardOutput(c) || !std::filesystem::is_regular_file(c.options.output, ec);
+  (streamed ? c.err : c.out) << "makebook: wrote "
+                             << (ToStandardOutput(c) ? "standard output" : c.options.output) << " ("
+                             << Grouped(lines) << (lines == 1 ? " line, " : " lines, ")
+                             << Grouped(TextBytesUsed(block)) << " of "
+                             << Grouped(layout::kTextSize) << " text bytes)\n";
 }
 
 int RunImage(Context& c) {

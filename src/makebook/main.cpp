@@ -33,9 +33,11 @@ constexpr std::string_view kHelp =
     "  extract PROGRAM -o IMAGE   take the block out of a book program\n"
     "\n"
     "Options:\n"
-    "  -o FILE          the file to write; written completely or not at all\n"
+    "  -o FILE          the file to write; written completely or not at all (\"-\" for the\n"
+    "                   standard output; a device, FIFO or socket is written straight into)\n"
     "  --viewer PATH    the viewer program to copy (default: the viewer next to makebook)\n"
-    "  --force          bind a block that breaks an invariant of the image anyway\n"
+    "  --force          replace a write-protected output; with build and bind, also bind a\n"
+    "                   block that breaks an invariant of the image\n"
     "  --help           show this help\n"
     "  --version        show the version\n"
     "\n"
@@ -68,9 +70,9 @@ std::string CheckFit(const Options& o, bool has_output, const std::string& name)
   if (o.input.empty()) return name + " needs an input file";
   if (o.command == Command::kCheck && has_output) return "check writes no file; -o is not used";
   if (o.command != Command::kCheck && !has_output) return name + " needs -o FILE";
-  if (!binds && (o.force || !o.viewer.empty())) {
-    return "--viewer and --force belong to build and bind";
-  }
+  if (has_output && o.output.empty()) return "-o names no file: the name is empty";
+  if (!binds && !o.viewer.empty()) return "--viewer belongs to build and bind";
+  if (o.command == Command::kCheck && o.force) return "check writes no file; --force is not used";
   return {};
 }
 

@@ -2,12 +2,14 @@
 // codes and messages, the default viewer, and binding the real viewer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "makebook/binder.h"
+#include "makebook/image.h"
 #include "test_helpers.h"
 
 namespace {
@@ -66,9 +68,10 @@ TEST_F(CliTest, BadUsageExitsWithTwo) {
       {{"build", "a.src", "--viewer", "v"}, "build needs -o FILE"},
       {{"image", "-o", "x"}, "image needs an input file"},
       {{"check", "a", "-o", "x"}, "check writes no file; -o is not used"},
-      {{"image", "a", "-o", "x", "--force"}, "--viewer and --force belong to build and bind"},
-      {{"extract", "p", "-o", "x", "--viewer", "v"},
-       "--viewer and --force belong to build and bind"},
+      {{"image", "a", "-o", "x", "--viewer", "v"}, "--viewer belongs to build and bind"},
+      {{"extract", "p", "-o", "x", "--viewer", "v"}, "--viewer belongs to build and bind"},
+      {{"check", "a", "--force"}, "check writes no file; --force is not used"},
+      {{"image", "a", "-o", ""}, "-o names no file: the name is empty"},
       {{"image", "a", "b", "-o", "x"}, "one input file only (\"a\", then \"b\")"},
       {{"image", "a", "-o"}, "-o needs a file name"},
       {{"bind", "a", "-o", "x", "--viewer"}, "--viewer needs a file name"},
@@ -111,6 +114,44 @@ TEST_F(CliTest, BadInputExitsWithOne) {
             dir_ / "bad.src" + ":2:9: error: .margin takes a number from 0 to 80, not \"81\"\n");
   EXPECT_FALSE(fs::exists(dir_ / "bad.img"));
   EXPECT_EQ(Run({"check", dir_ / "bad.src"}).exit_code, 1);
+}
+
+TEST_F(CliTest, OutputGoesWhereUnixToolsPutIt) {
+  WriteText(dir_ / "book.src", "Hello\n");
+  const std::vector<uint8_t> compiled = makebook::CompileBook("Hello\n").block;
+  const std::string block(compiled.begin(), compiled.end());
+
+  // "-o -": the block on the standard output, the summary with the errors.
+  const Result piped = Run({"image", dir_ / "book.src", "-o", "-"});
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_EQ(piped.out, block);
+  EXPECT_EQ(piped.err, "makebook: wrote standard output (1 line, 6 of 64,512 text bytes)\n");
+
+  // A write-protected output is kept unless --force, and keeps its mode.
+  WriteText(dir_ / "protected.img", "old");
+  fs::permissions(dir_ / "protected.img", fs::perms(0444));
+  const Result refused = Run({"image", dir_ / "book.src", "-o", dir_ / "protected.img"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, dir_ / "protected.img" +
+                             ": error: cannot write it: it is write-protected; --force replaces "
+                             "it\n");
+  EXPECT_EQ(ReadText(dir_ / "protected.img"), "old");
+  EXPECT_EQ(Run({"image", dir_ / "book.src", "-o", dir_ / "protected.img", "--force"}).exit_code,
+            0);
+  EXPECT_EQ(ReadText(dir_ / "protected.img"), block);
+  EXPECT_EQ(fs::status(dir_ / "protected.img").permissions() & fs::perms::mask, fs::perms(0444));
+}
+
+TEST_F(CliTest, ManyErrorsStopAfterTwenty) {
+  std::string binary;
+  for (int i = 0; i < 200000; ++i) binary.push_back(static_cast<char>((i * 7919) % 256));
+  WriteText(dir_ / "binary", binary);
+  const Result r = Run({"image", dir_ / "binary", "-o", dir_ / "out"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 21) << r.err;
+  EXPECT_TRUE(r.err.ends_with(dir_ / "binary" + ": error: too many errors; stopped after 20\n"))
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
 
 TEST_F(CliTest, DefaultViewerIsTheOneNextToMakebook) {
