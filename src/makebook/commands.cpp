@@ -8,8 +8,11 @@
 
 #include "makebook/binder.h"
 #include "makebook/check.h"
+#include "makebook/decompile.h"
 #include "makebook/diagnostics.h"
 #include "makebook/image.h"
+#include "makebook/import.h"
+#include "makebook/source_encoding.h"
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
 #include "platform/files/files.h"
@@ -59,8 +62,9 @@ int Write(Context& c, std::span<const uint8_t> bytes, platform::WriteOptions how
 std::optional<Bytes> Compile(Context& c) {
   std::optional<Bytes> source = Read(c, c.options.input);
   if (!source) return std::nullopt;
-  const Compilation compiled =
-      CompileBook(std::string_view(reinterpret_cast<const char*>(source->data()), source->size()));
+  std::string_view text(reinterpret_cast<const char*>(source->data()), source->size());
+  const std::string converted = c.options.cp437 ? Cp437SourceToUtf8(text) : std::string();
+  const Compilation compiled = CompileBook(c.options.cp437 ? converted : text);
   c.err << FormatDiagnostics(c.options.input, compiled.diagnostics);
   if (compiled.block.empty()) return std::nullopt;
   return compiled.block;
@@ -84,22 +88,57 @@ platform::WriteOptions ProgramMode(const std::string& viewer) {
   return {bits | (bits & 0444) >> 2};
 }
 
-// Binding refuses a block that breaks an invariant, unless forced.
-bool AcceptBlock(Context& c, const std::string& name, std::span<const uint8_t> block) {
+// A block that breaks an invariant is refused unless forced; where tells
+// where it lies in its file ("" for a bare or a compiled block).
+bool AcceptBlock(Context& c, const std::string& name, std::span<const uint8_t> block,
+                 const std::string& where = "") {
   const std::vector<std::string> broken = BrokenInvariants(block);
   const Diagnostic::Kind kind =
       c.options.force ? Diagnostic::Kind::kWarning : Diagnostic::Kind::kError;
   for (const std::string& problem : broken) {
-    c.err << FormatDiagnostic(name, {kind, 0, 0, "the block breaks an invariant: " + problem})
+    c.err << FormatDiagnostic(
+                 name, {kind, 0, 0, "the block" + where + " breaks an invariant: " + problem})
           << "\n";
   }
   if (broken.empty() || c.options.force) return true;
-  c.err << "makebook: nothing written; --force binds a block that breaks an invariant\n";
+  const bool binds = c.options.command == Command::kBuild || c.options.command == Command::kBind;
+  c.err << "makebook: nothing written; --force " << (binds ? "binds" : "takes")
+        << " a block that breaks an invariant\n";
   return false;
 }
 
-int Bind(Context& c, const std::string& block_name, std::span<const uint8_t> block) {
-  if (!AcceptBlock(c, block_name, block)) return kExitBadInput;
+// The input file and the book found in it; book.block points into bytes.
+struct InputBook {
+  Bytes bytes;
+  BookFile book;
+};
+
+std::optional<InputBook> ReadBook(Context& c) {
+  std::optional<Bytes> bytes = Read(c, c.options.input);
+  if (!bytes) return std::nullopt;
+  InputBook in{std::move(*bytes), {}};
+  in.book = FindBook(in.bytes);
+  if (!in.book.error.empty()) {
+    FileError(c, c.options.input, in.book.error);
+    return std::nullopt;
+  }
+  return in;
+}
+
+// Where the block of an input lies, for messages about it.
+std::string BlockWhere(const BookFile& book) {
+  switch (book.kind) {
+    case BookFileKind::kBareBlock:
+      return "";
+    case BookFileKind::kBookProgram:
+      return " at byte " + Grouped(book.offset);
+    case BookFileKind::kDosBookProgram:
+      return " of the DOS program, at byte " + Grouped(book.offset) + ",";
+  }
+  return "";
+}
+
+int Bind(Context& c, std::span<const uint8_t> block) {
   const std::string viewer = c.options.viewer.empty() ? ViewerNextToMakebook() : c.options.viewer;
   std::optional<Bytes> program = Read(c, viewer);
   if (!program) return kExitBadInput;
@@ -136,46 +175,49 @@ int RunImage(Context& c) {
 int RunBuild(Context& c) {
   std::optional<Bytes> block = Compile(c);
   if (!block) return kExitBadInput;
-  const int result = Bind(c, c.options.input, *block);
+  if (!AcceptBlock(c, c.options.input, *block)) return kExitBadInput;
+  const int result = Bind(c, *block);
   if (result == kExitDone) Summary(c, *block);
   return result;
 }
 
 int RunBind(Context& c) {
-  std::optional<Bytes> block = Read(c, c.options.input);
-  if (!block) return kExitBadInput;
-  if (block->size() != layout::kBlockSize) {
-    FileError(
-        c, c.options.input,
-        "is " + Grouped(block->size()) + " bytes; a bare block is " + Grouped(layout::kBlockSize));
-    return kExitBadInput;
-  }
-  return Bind(c, c.options.input, *block);
+  std::optional<InputBook> in = ReadBook(c);
+  if (!in) return kExitBadInput;
+  if (!AcceptBlock(c, c.options.input, in->book.block, BlockWhere(in->book))) return kExitBadInput;
+  return Bind(c, in->book.block);
 }
 
 int RunExtract(Context& c) {
-  std::optional<Bytes> program = Read(c, c.options.input);
-  if (!program) return kExitBadInput;
-  const BlockPlace place = FindBlock(*program);
-  if (!place.error.empty()) {
-    FileError(c, c.options.input, "is not a book program: it " + place.error);
-    return kExitBadInput;
+  std::optional<InputBook> in = ReadBook(c);
+  if (!in) return kExitBadInput;
+  if (!AcceptBlock(c, c.options.input, in->book.block, BlockWhere(in->book))) return kExitBadInput;
+  return Write(c, in->book.block);
+}
+
+int RunSource(Context& c) {
+  std::optional<InputBook> in = ReadBook(c);
+  if (!in) return kExitBadInput;
+  if (!AcceptBlock(c, c.options.input, in->book.block, BlockWhere(in->book))) return kExitBadInput;
+  const Decompiled source = DecompileBlock(in->book.block);
+  const std::string name = ToStandardOutput(c) ? "standard output" : c.options.output;
+  c.err << FormatDiagnostics(name, source.warnings);
+  if (!c.options.cp437) {
+    return Write(
+        c, std::span(reinterpret_cast<const uint8_t*>(source.source.data()), source.source.size()));
   }
-  return Write(c, std::span<const uint8_t>(*program).subspan(place.offset, layout::kBlockSize));
+  const Cp437Source bytes = Utf8SourceToCp437(source.source);
+  c.err << FormatDiagnostics(name, bytes.errors);
+  if (!bytes.errors.empty()) return kExitBadInput;
+  return Write(c,
+               std::span(reinterpret_cast<const uint8_t*>(bytes.bytes.data()), bytes.bytes.size()));
 }
 
 int RunCheck(Context& c) {
-  std::optional<Bytes> file = Read(c, c.options.input);
-  if (!file) return kExitBadInput;
-  const FileBlock found = BlockOfFile(*file);
-  if (!found.error.empty()) {
-    FileError(c, c.options.input, found.error);
-    return kExitBadInput;
-  }
-  c.out << c.options.input << ": "
-        << (found.bare ? "bare block" : "book program, block at byte " + Grouped(found.offset))
-        << "\n";
-  const BlockReport report = ReportBlock(found.block);
+  std::optional<InputBook> in = ReadBook(c);
+  if (!in) return kExitBadInput;
+  c.out << c.options.input << ": " << DescribeBookFile(in->book) << "\n";
+  const BlockReport report = ReportBlock(in->book.block);
   c.out << report.text;
   return report.ok ? kExitDone : kExitBadInput;
 }
@@ -195,6 +237,8 @@ int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
       return RunBind(c);
     case Command::kExtract:
       return RunExtract(c);
+    case Command::kSource:
+      return RunSource(c);
   }
   return kExitBadUsage;
 }

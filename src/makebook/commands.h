@@ -6,7 +6,7 @@
 
 namespace makebook {
 
-enum class Command { kImage, kCheck, kBuild, kBind, kExtract };
+enum class Command { kImage, kCheck, kBuild, kBind, kExtract, kSource };
 
 struct Options {
   Command command = Command::kImage;
@@ -14,6 +14,7 @@ struct Options {
   std::string output;  // -o
   std::string viewer;  // --viewer; empty: the viewer next to makebook
   bool force = false;  // --force: bind a block that breaks an invariant
+  bool cp437 = false;  // --cp437: sources in code page 437 bytes, not UTF-8
 };
 
 // Exit codes: 0 done, 1 bad input (the source, a file or the template).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "makebook/commands.h"
+#include "makebook/help.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr std::string_view kUsage =
     "       makebook build SOURCE -o PROGRAM [--viewer PATH] [--force]\n"
     "       makebook bind IMAGE -o PROGRAM [--viewer PATH] [--force]\n"
     "       makebook extract PROGRAM -o IMAGE\n"
+    "       makebook source FILE -o SOURCE [--cp437]\n"
     "       makebook --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -31,6 +33,9 @@ constexpr std::string_view kHelp =
     "  build SOURCE -o PROGRAM    compile a book source and bind it into a book program\n"
     "  bind IMAGE -o PROGRAM      bind a bare block into a book program\n"
     "  extract PROGRAM -o IMAGE   take the block out of a book program\n"
+    "  source FILE -o SOURCE      turn a block or a book program back into a book source\n"
+    "Where a command reads a block, FILE may be a bare block, a book program, or a\n"
+    "book program made for DOS. \"makebook COMMAND --help\" tells more of each.\n"
     "\n"
     "Options:\n"
     "  -o FILE          the file to write; written completely or not at all (\"-\" for the\n"
@@ -38,6 +43,7 @@ constexpr std::string_view kHelp =
     "  --viewer PATH    the viewer program to copy (default: the viewer next to makebook)\n"
     "  --force          replace a write-protected output; with build and bind, also bind a\n"
     "                   block that breaks an invariant of the image\n"
+    "  --cp437          sources in code page 437 bytes, not UTF-8 (image, build, source)\n"
     "  --help           show this help\n"
     "  --version        show the version\n"
     "\n"
@@ -61,6 +67,7 @@ std::optional<Command> CommandNamed(std::string_view name) {
   if (name == "build") return Command::kBuild;
   if (name == "bind") return Command::kBind;
   if (name == "extract") return Command::kExtract;
+  if (name == "source") return Command::kSource;
   return std::nullopt;
 }
 
@@ -73,6 +80,9 @@ std::string CheckFit(const Options& o, bool has_output, const std::string& name)
   if (has_output && o.output.empty()) return "-o names no file: the name is empty";
   if (!binds && !o.viewer.empty()) return "--viewer belongs to build and bind";
   if (o.command == Command::kCheck && o.force) return "check writes no file; --force is not used";
+  const bool sources =
+      o.command == Command::kImage || o.command == Command::kBuild || o.command == Command::kSource;
+  if (o.cp437 && !sources) return "--cp437 belongs to image, build and source";
   return {};
 }
 
@@ -101,6 +111,8 @@ Parsed ParseArguments(const std::vector<std::string>& args) {
       o.viewer = args[++i];
     } else if (a == "--force") {
       o.force = true;
+    } else if (a == "--cp437") {
+      o.cp437 = true;
     } else if (a.size() > 1 && a[0] == '-') {
       return BadUsage("unknown option \"" + a + "\"");
     } else if (!o.input.empty()) {
@@ -121,6 +133,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const Parsed parsed = ParseArguments(args);
   if (parsed.help) {
+    const std::string command = args.empty() ? "" : makebook::CommandHelp(args[0]);
+    if (!command.empty()) {
+      std::cout << command;
+      return makebook::kExitDone;
+    }
     std::cout << kUsage << "\n" << kHelp;
     return makebook::kExitDone;
   }

@@ -72,6 +72,9 @@ TEST_F(CliTest, BadUsageExitsWithTwo) {
       {{"extract", "p", "-o", "x", "--viewer", "v"}, "--viewer belongs to build and bind"},
       {{"check", "a", "--force"}, "check writes no file; --force is not used"},
       {{"image", "a", "-o", ""}, "-o names no file: the name is empty"},
+      {{"check", "a", "--cp437"}, "--cp437 belongs to image, build and source"},
+      {{"extract", "a", "-o", "x", "--cp437"}, "--cp437 belongs to image, build and source"},
+      {{"source", "a"}, "source needs -o FILE"},
       {{"image", "a", "b", "-o", "x"}, "one input file only (\"a\", then \"b\")"},
       {{"image", "a", "-o"}, "-o needs a file name"},
       {{"bind", "a", "-o", "x", "--viewer"}, "--viewer needs a file name"},
@@ -99,7 +102,14 @@ TEST_F(CliTest, HelpAndVersion) {
                            "       makebook bind IMAGE -o PROGRAM [--viewer PATH] [--force]\n"
                            "       makebook extract PROGRAM -o IMAGE\n"))
       << help.out;
-  EXPECT_EQ(Run({"image", "--help"}).exit_code, 0);
+  for (const std::string command : {"image", "check", "build", "bind", "extract", "source"}) {
+    SCOPED_TRACE(command);
+    const Result r = Run({command, "--help"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.out.starts_with("usage: makebook " + command + " ")) << r.out;
+    EXPECT_NE(r.out.find("\nExample: makebook " + command + " "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("  -o FILE") == std::string::npos, command == "check") << r.out;
+  }
   const Result version = Run({"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_TRUE(version.out.starts_with("makebook ")) << version.out;
