@@ -13,6 +13,7 @@
 #include "makebook/image.h"
 #include "makebook/import.h"
 #include "makebook/source_encoding.h"
+#include "makebook/viewer_lookup.h"
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
 #include "platform/files/files.h"
@@ -68,13 +69,6 @@ std::optional<Bytes> Compile(Context& c) {
   c.err << FormatDiagnostics(c.options.input, compiled.diagnostics);
   if (compiled.block.empty()) return std::nullopt;
   return compiled.block;
-}
-
-// The program "viewer" in the folder of the running makebook.
-std::string ViewerNextToMakebook() {
-  const std::string self = platform::RunningProgramPath();
-  if (self.empty()) return "viewer";
-  return (std::filesystem::path(self).parent_path() / "viewer").string();
 }
 
 // A new book program gets the permissions of the viewer it copies, with
@@ -139,7 +133,13 @@ std::string BlockWhere(const BookFile& book) {
 }
 
 int Bind(Context& c, std::span<const uint8_t> block) {
-  const std::string viewer = c.options.viewer.empty() ? ViewerNextToMakebook() : c.options.viewer;
+  const ViewerLookup found =
+      c.options.viewer.empty() ? FindViewer() : ViewerLookup{c.options.viewer, {}};
+  if (!found.error.empty()) {
+    c.err << "makebook: error: " << found.error << "\n";
+    return kExitBadInput;
+  }
+  const std::string& viewer = found.path;
   std::optional<Bytes> program = Read(c, viewer);
   if (!program) return kExitBadInput;
   const BlockPlace place = FindBlock(*program);

@@ -44,8 +44,10 @@ class CliTest : public ::testing::Test {
     ASSERT_TRUE(fs::exists(makebook_)) << makebook_ << " is missing: build the makebook target";
   }
 
-  Result Run(const std::vector<std::string>& args, const std::string& program = "") {
-    std::string command = Quoted(program.empty() ? makebook_ : program);
+  // Runs makebook (or program) with args; environment is "NAME=value" or "".
+  Result Run(const std::vector<std::string>& args, const std::string& program = "",
+             const std::string& environment = "") {
+    std::string command = environment + " " + Quoted(program.empty() ? makebook_ : program);
     for (const std::string& a : args) command += " " + Quoted(a);
     command += " >" + Quoted(dir_ / "stdout") + " 2>" + Quoted(dir_ / "stderr") + "; echo $? >" +
                Quoted(dir_ / "rc");
@@ -164,25 +166,42 @@ TEST_F(CliTest, ManyErrorsStopAfterTwenty) {
   EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
 
-TEST_F(CliTest, DefaultViewerIsTheOneNextToMakebook) {
+// Without --viewer: the viewer beside makebook, then the installed one, then
+// "viewer" on the PATH.
+TEST_F(CliTest, DefaultViewerIsLookedForBesideThenInstalledThenOnThePath) {
   const fs::path tools = dir_.path() / "tools";
+  const fs::path bin = dir_.path() / "bin";
   fs::create_directory(tools);
+  fs::create_directory(bin);
   fs::copy_file(makebook_, tools / "makebook");
   WriteText(dir_ / "book.src", "Hello\n");
   const std::string program = (tools / "makebook").string();
+  const std::string path = "PATH=" + bin.string();
+  const std::vector<std::string> build = {"build", dir_ / "book.src", "-o", dir_ / "book"};
+  const auto viewer = [](char filler) {
+    return std::string(100, filler) + std::string(makebook::kBlockMarker) +
+           std::string(101458, 'b') + std::string(100, filler);
+  };
 
-  const Result missing = Run({"build", dir_ / "book.src", "-o", dir_ / "book"}, program);
-  EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.err,
-            (tools / "viewer").string() + ": error: cannot read it: No such file or directory\n");
+  const std::string installed = BOOK_INSTALL_BINDIR "/viewer";
+  if (!fs::exists(installed)) {
+    const Result missing = Run(build, program, path);
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.err, "makebook: error: no viewer program to copy: looked for " +
+                               (tools / "viewer").string() + " (beside makebook), " + installed +
+                               " (where it is installed) and \"viewer\" on the PATH; --viewer "
+                               "PATH names the viewer to copy\n");
+    WriteText((bin / "viewer").string(), viewer('p'));
+    fs::permissions(bin / "viewer", fs::perms(0755));
+    EXPECT_EQ(Run(build, program, path).exit_code, 0);
+    EXPECT_EQ(ReadText(dir_ / "book").substr(0, 100), std::string(100, 'p'));
+  }
 
-  const std::string viewer = std::string(100, 'v') + std::string(makebook::kBlockMarker) +
-                             std::string(101458, 'b') + std::string(100, 'v');
-  WriteText((tools / "viewer").string(), viewer);
-  const Result built = Run({"build", dir_ / "book.src", "-o", dir_ / "book"}, program);
+  WriteText((tools / "viewer").string(), viewer('v'));
+  const Result built = Run(build, program, path);
   EXPECT_EQ(built.exit_code, 0) << built.err;
   EXPECT_EQ(built.out, "makebook: wrote " + dir_ / "book" + " (1 line, 6 of 64,512 text bytes)\n");
-  EXPECT_EQ(ReadText(dir_ / "book").substr(0, 122), viewer.substr(0, 122));
+  EXPECT_EQ(ReadText(dir_ / "book").substr(0, 122), viewer('v').substr(0, 122));
   EXPECT_EQ(ReadText(dir_ / "book").substr(122, 6), "Hello\r");
 }
 

@@ -53,4 +53,10 @@ std::string WriteStandardOutput(std::span<const uint8_t> bytes);
 // The path of the running program, or "" when the system does not tell.
 std::string RunningProgramPath();
 
+// Whether path names a regular file that may be run.
+bool IsProgramFile(const std::string& path);
+
+// The first program called name in the folders of the PATH, or "".
+std::string FindOnPath(std::string_view name);
+
 }  // namespace platform
