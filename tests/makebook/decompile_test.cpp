@@ -67,7 +67,8 @@ void ExpectSameBook(const Block& a, const Block& b) {
 }
 
 TEST(DecompileTest, ExampleBooksComeBackByteForByte) {
-  for (const char* book : {"books/guide.book", "tests/makebook/every_construct.book"}) {
+  for (const char* book :
+       {"books/guide.book", "books/tour.book", "tests/makebook/every_construct.book"}) {
     SCOPED_TRACE(book);
     const std::string text = makebook_test::ReadText(makebook_test::SourcePath(book));
     ASSERT_FALSE(text.empty()) << "missing; BOOK_SOURCE_DIR unset?";
