@@ -48,6 +48,15 @@ bool ToStandardOutput(const Context& c) {
   return c.options.output == "-";
 }
 
+// The output as messages name it.
+std::string OutputName(const Context& c) {
+  return ToStandardOutput(c) ? "standard output" : c.options.output;
+}
+
+std::span<const uint8_t> AsBytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
 int Write(Context& c, std::span<const uint8_t> bytes, platform::WriteOptions how = {}) {
   how.force = c.options.force;
   const std::string error = ToStandardOutput(c)
@@ -55,7 +64,7 @@ int Write(Context& c, std::span<const uint8_t> bytes, platform::WriteOptions how
                                 : platform::WriteFileReplacing(c.options.output, bytes, how);
   if (error.empty()) return kExitDone;
   const bool protected_file = error == platform::kWriteProtected;
-  FileError(c, ToStandardOutput(c) ? "standard output" : c.options.output,
+  FileError(c, OutputName(c),
             "cannot write it: " + error + (protected_file ? "; --force replaces it" : ""));
   return kExitBadInput;
 }
@@ -63,7 +72,7 @@ int Write(Context& c, std::span<const uint8_t> bytes, platform::WriteOptions how
 std::optional<Bytes> Compile(Context& c) {
   std::optional<Bytes> source = Read(c, c.options.input);
   if (!source) return std::nullopt;
-  std::string_view text(reinterpret_cast<const char*>(source->data()), source->size());
+  const std::string_view text(reinterpret_cast<const char*>(source->data()), source->size());
   const std::string converted = c.options.cp437 ? Cp437SourceToUtf8(text) : std::string();
   const Compilation compiled = CompileBook(c.options.cp437 ? converted : text);
   c.err << FormatDiagnostics(c.options.input, compiled.diagnostics);
@@ -157,9 +166,8 @@ void Summary(Context& c, std::span<const uint8_t> block) {
   std::error_code ec;
   const bool streamed =
       ToStandardOutput(c) || !std::filesystem::is_regular_file(c.options.output, ec);
-  (streamed ? c.err : c.out) << "makebook: wrote "
-                             << (ToStandardOutput(c) ? "standard output" : c.options.output) << " ("
-                             << Grouped(lines) << (lines == 1 ? " line, " : " lines, ")
+  (streamed ? c.err : c.out) << "makebook: wrote " << OutputName(c) << " (" << Grouped(lines)
+                             << (lines == 1 ? " line, " : " lines, ")
                              << Grouped(TextBytesUsed(block)) << " of "
                              << Grouped(layout::kTextSize) << " text bytes)\n";
 }
@@ -200,17 +208,12 @@ int RunSource(Context& c) {
   if (!in) return kExitBadInput;
   if (!AcceptBlock(c, c.options.input, in->book.block, BlockWhere(in->book))) return kExitBadInput;
   const Decompiled source = DecompileBlock(in->book.block);
-  const std::string name = ToStandardOutput(c) ? "standard output" : c.options.output;
-  c.err << FormatDiagnostics(name, source.warnings);
-  if (!c.options.cp437) {
-    return Write(
-        c, std::span(reinterpret_cast<const uint8_t*>(source.source.data()), source.source.size()));
-  }
+  c.err << FormatDiagnostics(OutputName(c), source.warnings);
+  if (!c.options.cp437) return Write(c, AsBytes(source.source));
   const Cp437Source bytes = Utf8SourceToCp437(source.source);
-  c.err << FormatDiagnostics(name, bytes.errors);
+  c.err << FormatDiagnostics(OutputName(c), bytes.errors);
   if (!bytes.errors.empty()) return kExitBadInput;
-  return Write(c,
-               std::span(reinterpret_cast<const uint8_t*>(bytes.bytes.data()), bytes.bytes.size()));
+  return Write(c, AsBytes(bytes.bytes));
 }
 
 int RunCheck(Context& c) {

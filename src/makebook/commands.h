@@ -12,8 +12,8 @@ struct Options {
   Command command = Command::kImage;
   std::string input;   // SOURCE, IMAGE, PROGRAM or FILE
   std::string output;  // -o
-  std::string viewer;  // --viewer; empty: the viewer next to makebook
-  bool force = false;  // --force: bind a block that breaks an invariant
+  std::string viewer;  // --viewer; empty: looked for (viewer_lookup.h)
+  bool force = false;  // --force: replace a write-protected output, take a broken block
   bool cp437 = false;  // --cp437: sources in code page 437 bytes, not UTF-8
 };
 

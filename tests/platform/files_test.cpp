@@ -162,17 +162,34 @@ TEST_F(FilesTest, AnEmptyNameIsRefused) {
   EXPECT_TRUE(Files().empty());
 }
 
-TEST_F(FilesTest, AFifoIsWrittenStraightInto) {
+// A FIFO, by its name or through a link, and a pipe through its
+// /proc/self/fd link (what -o /dev/stdout names in a pipeline).
+TEST_F(FilesTest, FifosAndPipesAreWrittenStraightInto) {
   ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
-  const int reader = ::open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  EXPECT_EQ(Write(Path("fifo"), "through the pipe"), "");
-  char buffer[64] = {};
-  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 16);
-  EXPECT_EQ(std::string(buffer), "through the pipe");
-  ::close(reader);
+  fs::create_symlink("fifo", dir_ / "link");
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const struct {
+    std::string path;
+    int reader;
+  } cases[] = {
+      {Path("fifo"), ::open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK)},
+      {Path("link"), ::open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK)},
+      {"/proc/self/fd/" + std::to_string(pipe_ends[1]), pipe_ends[0]},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_GE(c.reader, 0);
+    EXPECT_EQ(Write(c.path, "through the pipe"), "");
+    char buffer[64] = {};
+    EXPECT_EQ(::read(c.reader, buffer, sizeof buffer), 16);
+    EXPECT_EQ(std::string(buffer), "through the pipe");
+    ::close(c.reader);
+  }
+  ::close(pipe_ends[1]);
   EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));
-  EXPECT_EQ(Files(), std::vector<std::string>{"fifo"});
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link"));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"fifo", "link"}));
 }
 
 TEST_F(FilesTest, ASocketIsWrittenStraightInto) {

@@ -291,19 +291,24 @@ int Replace(const Target& target, std::span<const uint8_t> bytes, const WriteOpt
 std::string WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
                                const WriteOptions& options) {
   if (path.empty()) return "the file name is empty";
-  Target target;
-  int error = Resolve(path, target);
-  const mode_t type = target.status.st_mode & S_IFMT;
-  if (error == 0 && target.exists && type != S_IFREG) {
+  // What path names, with the links followed by the kernel, which also knows
+  // the links of /proc/self/fd (and so /dev/stdout) that stand for pipes.
+  Target named;
+  named.path = path;
+  named.exists = ::stat(path.c_str(), &named.status) == 0;
+  const mode_t type = named.status.st_mode & S_IFMT;
+  if (named.exists && type != S_IFREG) {
     if (type == S_IFDIR) return Reason(EISDIR);
     if (type == S_IFBLK) {
       return "it is a block device; only files, character devices, FIFOs and sockets are written";
     }
-    error = WriteStream(target, bytes);
+    const int error = WriteStream(named, bytes);
     if (error != EAGAIN) return error == 0 ? std::string() : Reason(error);
-    error = Resolve(path, target);  // a regular file took the stream's place
-    if (error == 0 && target.exists && !S_ISREG(target.status.st_mode)) error = EBUSY;
   }
+  // A regular file, or none yet: replaced whole where the links lead.
+  Target target;
+  int error = Resolve(path, target);
+  if (error == 0 && target.exists && !S_ISREG(target.status.st_mode)) error = EBUSY;
   if (error == 0 && target.exists && !options.force && WriteProtected(target)) {
     return std::string(kWriteProtected);
   }
