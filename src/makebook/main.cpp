@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "makebook/commands.h"
+#include "makebook/help.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr std::string_view kUsage =
     "       makebook extract PROGRAM -o IMAGE\n"
     "       makebook convert MARKDOWN -o SOURCE\n"
     "       makebook html FILE -o PAGE.html\n"
+    "       makebook source FILE -o SOURCE [--cp437]\n"
     "       makebook --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -31,17 +33,24 @@ constexpr std::string_view kHelp =
     "  check FILE                 show the fields of a bare block or a book program and every\n"
     "                             broken invariant; exit status 1 when one is broken\n"
     "  build SOURCE -o PROGRAM    compile a book source and bind it into a book program\n"
-    "  bind IMAGE -o PROGRAM      bind a bare block into a book program\n"
+    "  bind FILE -o PROGRAM       bind the block of FILE into a book program\n"
     "  extract PROGRAM -o IMAGE   take the block out of a book program\n"
     "  convert MARKDOWN -o SOURCE write the book source that a Markdown file makes\n"
     "  html FILE -o PAGE.html     make one web page of an image, a book program or a source\n"
+    "  source FILE -o SOURCE      turn a block or a book program back into a book source\n"
     "\n"
-    "A SOURCE is read as Markdown when its name ends in .md or .markdown.\n"
+    "A SOURCE is read as Markdown when its name ends in .md or .markdown. Where a\n"
+    "command reads a block, FILE may be a bare block, a book program, or a book\n"
+    "program made for DOS. \"makebook COMMAND --help\" tells more of each.\n"
     "\n"
     "Options:\n"
-    "  -o FILE          the file to write; written completely or not at all\n"
-    "  --viewer PATH    the viewer program to copy (default: the viewer next to makebook)\n"
-    "  --force          bind a block that breaks an invariant of the image anyway\n"
+    "  -o FILE          the file to write; written completely or not at all (\"-\" for the\n"
+    "                   standard output; a device, FIFO or socket is written straight into)\n"
+    "  --viewer PATH    the viewer program to copy (default: the one beside makebook, then\n"
+    "                   the installed one, then \"viewer\" on the PATH)\n"
+    "  --force          replace a write-protected output; take (or bind) a block that breaks\n"
+    "                   an invariant of the image\n"
+    "  --cp437          sources in code page 437 bytes, not UTF-8 (image, build, source)\n"
     "  --from FORMAT    read the source as \"markdown\" or \"book\", whatever its name\n"
     "  --width N        Markdown: wrap text at N columns (default 78 less the margin)\n"
     "  --sections-level N  Markdown: headings of level N start the sections\n"
@@ -71,6 +80,7 @@ std::optional<Command> CommandNamed(std::string_view name) {
   if (name == "extract") return Command::kExtract;
   if (name == "convert") return Command::kConvert;
   if (name == "html") return Command::kHtml;
+  if (name == "source") return Command::kSource;
   return std::nullopt;
 }
 
@@ -80,9 +90,12 @@ std::string CheckFit(const Options& o, bool has_output, const std::string& name)
   if (o.input.empty()) return name + " needs an input file";
   if (o.command == Command::kCheck && has_output) return "check writes no file; -o is not used";
   if (o.command != Command::kCheck && !has_output) return name + " needs -o FILE";
-  if (!binds && (o.force || !o.viewer.empty())) {
-    return "--viewer and --force belong to build and bind";
-  }
+  if (has_output && o.output.empty()) return "-o names no file: the name is empty";
+  if (!binds && !o.viewer.empty()) return "--viewer belongs to build and bind";
+  if (o.command == Command::kCheck && o.force) return "check writes no file; --force is not used";
+  const bool sources =
+      o.command == Command::kImage || o.command == Command::kBuild || o.command == Command::kSource;
+  if (o.cp437 && !sources) return "--cp437 belongs to image, build and source";
   const bool reads_source = o.command == Command::kImage || o.command == Command::kBuild ||
                             o.command == Command::kConvert || o.command == Command::kHtml;
   if (!reads_source &&
@@ -136,6 +149,8 @@ Parsed ParseArguments(const std::vector<std::string>& args) {
       o.viewer = args[++i];
     } else if (a == "--force") {
       o.force = true;
+    } else if (a == "--cp437") {
+      o.cp437 = true;
     } else if (a == "--transliterate") {
       o.transliterate = true;
     } else if (a == "--from") {
@@ -171,6 +186,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const Parsed parsed = ParseArguments(args);
   if (parsed.help) {
+    const std::string command = args.empty() ? "" : makebook::CommandHelp(args[0]);
+    if (!command.empty()) {
+      std::cout << command;
+      return makebook::kExitDone;
+    }
     std::cout << kUsage << "\n" << kHelp;
     return makebook::kExitDone;
   }
