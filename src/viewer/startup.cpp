@@ -8,6 +8,7 @@
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
+#include "viewer/size_notice.h"
 
 namespace viewer {
 namespace {
@@ -97,6 +98,8 @@ std::string BadColourText() {
 
 void SetUpVideo(Viewer& v) {
   screen::Screen& s = v.screen;
+  WaitForRoom(v);
+  if (RunIsOver(v)) return;
   if (screen::GetVideoMode(s) > 7) screen::SwitchTextMode(s, 3);
   const int rows = std::clamp(screen::TerminalRows(s), kMinScreenRows, kMaxScreenRows);
   v.state.ScreenRows = static_cast<uint8_t>(rows);
@@ -140,6 +143,7 @@ bool StartUp(Viewer& v) {
   ViewerState& st = v.state;
   st.SavedAttr = screen::ConsoleColour(s);
   SetUpVideo(v);
+  if (RunIsOver(v)) return false;
   ResetRunState(v);
   const ColourChoice choice = ReadColourParameter(v.args);
   if (choice.kind == ColourChoice::Kind::kInvalid) {
