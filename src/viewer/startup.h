@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "manuscript/colour_schemes.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
 
-inline constexpr uint8_t kLastScheme = 18;
+inline constexpr uint8_t kLastScheme = manuscript::kLastColourScheme;
 
 // What the command line asks for: nothing (no parameter, or more than one),
 // a colour scheme 0..18, or something else, which ends the program.
