@@ -3,6 +3,7 @@
 // output).
 #include "viewer/key_loop.h"
 
+#include "output/print.h"
 #include "output/send_to_file.h"
 #include "screen/console.h"
 #include "screen/keys.h"
@@ -143,6 +144,10 @@ bool MaySendToFile(const Viewer& v) {
   const uint8_t permission = manuscript::OutputPermission(v.book);
   return permission == 2 || permission == 3;
 }
+bool MayPrint(const Viewer& v) {
+  const uint8_t permission = manuscript::OutputPermission(v.book);
+  return permission == 1 || permission == 3;
+}
 
 // The execute-link command (X) comes with the launch module; until then
 // that key does nothing.
@@ -175,6 +180,9 @@ void PlainKeyAction(Viewer& v, uint8_t key) {
       break;
     case 'T':
       if (MaySendToFile(v)) output::SendToFile(v);
+      break;
+    case 'P':
+      if (MayPrint(v)) output::PrintManuscript(v);
       break;
     default:
       break;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,9 +15,11 @@
 #include "support/book_builder.h"
 #include "support/screen_text.h"
 #include "support/viewer_harness.h"
+#include "waits.h"
 
 namespace {
 
+using output_test::WhenShown;
 using support::ViewerHarness;
 
 constexpr char kEsc = '\x1b';
@@ -38,18 +39,6 @@ std::string NumberedFile(int a, int b) {
   std::string text = "\r\n\r\n";
   for (int k = a; k <= b; ++k) text += "line " + std::to_string(k) + "\r\n";
   return text;
-}
-
-// Runs then once the bottom row starts with text, at a wait or a look at
-// the keyboard (the looks between written lines come first).
-void WhenShown(ViewerHarness& h, const std::string& text, std::function<void()> then) {
-  h.WhenWaiting([&h, text, then] {
-    if (support::RowText(h.mem(), 25, 1, static_cast<int>(text.size())) == text) {
-      then();
-    } else {
-      WhenShown(h, text, then);
-    }
-  });
 }
 
 // Starts on the page (a book with sections starts in the menu: Enter
