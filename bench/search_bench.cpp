@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "manuscript/layout.h"
+#include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
 #include "platform/headless.h"
 #include "screen/screen.h"
@@ -36,12 +37,11 @@ std::vector<uint8_t> LargestBook() {
 void BM_WholeBookSearchWithoutMatch(benchmark::State& state) {
   const std::vector<uint8_t> block = LargestBook();
   manuscript::Manuscript book = manuscript::Open(block);
-  platform::HeadlessTerminal terminal(25, true);
-  screen::Screen scr(terminal);
-  platform::FakeClock clock;
-  viewer::Viewer v{book, scr, clock, {}};
+  platform::HeadlessServices os(25, true);
+  screen::Screen scr(os.terminal);
+  viewer::Viewer v{book, scr, os.services, {}};
   v.state.LineCount = manuscript::LineCount(book);
-  v.output.OutputRange = {1, v.state.LineCount};
+  v.state.OutputRange = {1, v.state.LineCount};
   v.search.SearchText = "nowhere";
   v.search.SearchKey = "NOWHERE";
   for (auto _ : state) {

@@ -53,7 +53,10 @@ std::vector<uint8_t> LargestBook() {
 // A viewer over a block, started up to its first screen.
 struct Run {
   explicit Run(const std::vector<uint8_t>& block)
-      : book(manuscript::Open(block)), terminal(25, true), scr(terminal), v{book, scr, clock, {}} {
+      : book(manuscript::Open(block)),
+        os(25, true),
+        scr(os.terminal),
+        v{book, scr, os.services, {}} {
     screen::InitToolkit(scr);
     try {
       viewer::RunViewer(v);
@@ -61,8 +64,7 @@ struct Run {
     }
   }
   manuscript::Manuscript book;
-  platform::HeadlessTerminal terminal;
-  platform::FakeClock clock;
+  platform::HeadlessServices os;
   screen::Screen scr;
   viewer::Viewer v;
 };
@@ -84,8 +86,8 @@ void BM_PageDownThroughLargestBook(benchmark::State& state) {
   const int keys = (kLines - 23) / 22 + 1;  // PgDn until the last page, then Home
   int64_t pressed = 0;
   for (auto _ : state) {
-    for (int i = 0; i < keys; ++i) run.terminal.PushExtended(screen::kScanPgDn);
-    run.terminal.PushExtended(screen::kScanHome);
+    for (int i = 0; i < keys; ++i) run.os.terminal.PushKey(platform::keys::kPgDn);
+    run.os.terminal.PushKey(platform::keys::kHome);
     try {
       viewer::KeyLoop(run.v);
     } catch (const platform::ScriptExhausted&) {

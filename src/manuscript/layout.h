@@ -63,8 +63,4 @@ inline constexpr uint8_t kTableFiller = 0x49;  // bytes the viewer never reads
 inline constexpr uint8_t kTextFiller = ' ';
 inline constexpr uint8_t kLineEnd = 0x0D;
 
-// Where a book program made from the original viewer kept its block; our book
-// programs carry it wherever the linker put it (see the binder).
-inline constexpr size_t kClassicFileOffset = 0x5720;
-
 }  // namespace manuscript::layout

@@ -1,8 +1,6 @@
-// Decoding of stored lines: line kinds, runs of drawing lines and the plain
-// text of a line.
-#include <algorithm>
+#include "manuscript/line_decoding.h"
 
-#include "manuscript/manuscript.h"
+#include <algorithm>
 
 namespace manuscript {
 
@@ -54,11 +52,12 @@ void Append(std::string& text, std::string_view piece) {
   text.append(piece.substr(0, kMaxLineText - std::min(text.size(), kMaxLineText)));
 }
 
-void AppendRuns(Manuscript& m, uint16_t p, std::string& text) {
+void AppendRuns(const Manuscript& m, uint16_t p, LineKind kind, std::string& text) {
   while (TextByte(m, p) != layout::kLineEnd) {
-    DecodeRun(m, p, kDefaultAttr);
+    const std::optional<Run> run = DecodeRun(m, p, kind, kDefaultAttr);
+    if (!run) continue;
     const size_t room = kMaxLineText - text.size();
-    text.append(std::min<size_t>(m.run_count, room), static_cast<char>(Printable(m.run_char)));
+    text.append(std::min<size_t>(run->count, room), static_cast<char>(Printable(run->ch)));
   }
 }
 
@@ -83,47 +82,37 @@ bool IsEmphasisCode(uint8_t b) {
          b == kUnderlineOff;
 }
 
-void ClassifyLine(Manuscript& m, uint16_t position) {
+LineKind ClassifyLine(const Manuscript& m, uint16_t position) {
   const uint8_t first = TextByte(m, position);
-  m.coloured_drawing = first == kColouredDrawingMarker;
-  m.plain_drawing = first == kPlainDrawingMarker;
-  m.drawing_line = m.coloured_drawing || m.plain_drawing;
+  if (first == kColouredDrawingMarker) return LineKind::kColouredDrawing;
+  if (first == kPlainDrawingMarker) return LineKind::kPlainDrawing;
+  return LineKind::kText;
 }
 
-void ResetLineKind(Manuscript& m) {
-  m.coloured_drawing = false;
-  m.plain_drawing = false;
-  m.drawing_line = false;
+LineKind KindOfLine(const Manuscript& m, uint16_t n) {
+  if (n > LineCount(m)) return LineKind::kText;
+  return ClassifyLine(m, LineStart(m, SelectTextBlock(m, n)));
 }
 
-// An incomplete run (a line end where one of its bytes belongs) leaves the
-// position on that line end and the run count 0, so it is neither drawn nor
-// added to the text; the attribute and character keep their last values.
-// The bytes consumed are the distance the position moved: a run lies inside
-// the text, which ends before 16-bit offsets could wrap.
-int DecodeRun(Manuscript& m, uint16_t& position, uint8_t normal_attr) {
-  if (TextByte(m, position) == layout::kLineEnd) return 0;
-  const uint16_t start = position;
-  uint8_t attr = normal_attr;
-  uint8_t ch = 0;
-  uint8_t count = 0;
-  const bool complete = (!m.coloured_drawing || ReadRunByte(m, position, attr)) &&
-                        ReadRunByte(m, position, ch) && ReadRunByte(m, position, count);
-  m.run_count = complete ? count : 0;
-  if (complete) {
-    m.run_attr = attr;
-    m.run_char = ch;
-  }
-  return position - start;
+// A run lies inside the text, which ends before 16-bit offsets could wrap.
+std::optional<Run> DecodeRun(const Manuscript& m, uint16_t& position, LineKind kind,
+                             uint8_t normal_attr) {
+  if (TextByte(m, position) == layout::kLineEnd) return std::nullopt;
+  Run run{normal_attr, 0, 0};
+  const bool complete =
+      (kind != LineKind::kColouredDrawing || ReadRunByte(m, position, run.attr)) &&
+      ReadRunByte(m, position, run.ch) && ReadRunByte(m, position, run.count);
+  if (!complete) return std::nullopt;
+  return run;
 }
 
-std::string LineText(Manuscript& m, uint16_t n, bool keep_codes) {
+std::string LineText(const Manuscript& m, uint16_t n, bool keep_codes) {
   std::string text;
   if (n > LineCount(m)) return text;
   uint16_t p = LineStart(m, SelectTextBlock(m, n));
-  ClassifyLine(m, p);
-  if (m.drawing_line) {
-    AppendRuns(m, static_cast<uint16_t>(p + 1), text);
+  const LineKind kind = ClassifyLine(m, p);
+  if (IsDrawing(kind)) {
+    AppendRuns(m, static_cast<uint16_t>(p + 1), kind, text);
     return text;
   }
   const bool dictionary = DictionaryUsed(m);

@@ -136,7 +136,7 @@ uint16_t LineStart(const Manuscript& m, uint16_t k) {
 }
 
 // The image has a single text block, which is always the current one.
-uint16_t SelectTextBlock(Manuscript& /*m*/, uint16_t k) {
+uint16_t SelectTextBlock(const Manuscript& /*m*/, uint16_t k) {
   return k;
 }
 

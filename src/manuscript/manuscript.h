@@ -1,5 +1,6 @@
 // The book as the viewer sees it: the manuscript image read in place, its
-// fields, lines and sections, and the decoders of a stored line.
+// fields, lines and sections (the decoders of a stored line are in
+// line_decoding.h).
 //
 // Every read is bounds-safe: a damaged image gives a defined, harmless result
 // (an empty or cut line, a clamped count) and never a read outside the block.
@@ -43,16 +44,6 @@ struct Manuscript {
   uint8_t colour_scheme = 0;
   uint8_t menu_style = 0;
   std::array<std::string, layout::kSectionNameMax> section_names;
-
-  // Line-kind flags of the line decoded last.
-  bool coloured_drawing = false;
-  bool plain_drawing = false;
-  bool drawing_line = false;
-
-  // Results of the run read last by DecodeRun; they survive between calls.
-  uint8_t run_attr = 0x07;
-  uint8_t run_char = ' ';
-  uint8_t run_count = 0;
 };
 
 // Takes a block of exactly layout::kBlockSize bytes (anything else gives an
@@ -82,7 +73,7 @@ uint8_t OutputPermission(const Manuscript& m);
 // Lines and sections.
 // Offset of line k in the text; for k outside 1..16,800 an offset past the text.
 uint16_t LineStart(const Manuscript& m, uint16_t k);
-uint16_t SelectTextBlock(Manuscript& m, uint16_t k);
+uint16_t SelectTextBlock(const Manuscript& m, uint16_t k);
 // Byte at a text offset; offsets past the text read as a line end.
 uint8_t TextByte(const Manuscript& m, uint32_t offset);
 
@@ -94,17 +85,8 @@ struct LineRange {
 LineRange CurrentSectionRange(const Manuscript& m, uint16_t top_line);
 std::string CurrentSectionName(const Manuscript& m, uint16_t top_line);
 
-// Line decoding.
-void ClassifyLine(Manuscript& m, uint16_t position);
-void ResetLineKind(Manuscript& m);
-// Reads one run at position (which moves past it) and returns the number of
-// bytes consumed; normal_attr is the attribute of runs of a plain drawing line.
-// On a line end nothing is read or changed. An incomplete run (a line end
-// where one of its bytes, or an escape's third byte, belongs) leaves position
-// on that line end and run_count 0, so it is neither drawn nor added to text.
-int DecodeRun(Manuscript& m, uint16_t& position, uint8_t normal_attr);
-// The plain text of line n, at most 255 characters (code page 437 bytes).
-std::string LineText(Manuscript& m, uint16_t n, bool keep_codes);
+// The characters an execute link hides at the start of a line's plain text
+// ("[X...]"), and a stored character as shown (control codes as blanks).
 uint8_t LinkPrefixLength(std::string_view plain_text);
 uint8_t Printable(uint8_t ch);
 

@@ -1,7 +1,7 @@
-// Headless twins of the terminal and the clock, for tests: a scripted queue of
-// key events, a settable height and colour flag, and a record of what was
-// presented. Waiting for ever on an empty script is a fault of the test, so
-// it throws ScriptExhausted instead of hanging.
+// Headless twins of the terminal and the clock, for tests and benchmarks: a
+// scripted queue of key events, a settable height and colour flag, and a
+// record of what was presented. Waiting for ever on an empty script is a
+// fault of the test, so it throws ScriptExhausted instead of hanging.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,9 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/headless_output.h"
 #include "platform/screen_memory.h"
+#include "platform/services.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -27,6 +29,7 @@ class HeadlessTerminal : public Terminal {
 
   // Terminal.
   int Rows() override { return rows_; }
+  int Columns() override { return columns_; }
   bool HasColour() override { return colour_; }
   void Present(const ScreenMemory& screen) override;
   // Takes the next scripted event. On an empty script: on_empty runs first
@@ -38,6 +41,7 @@ class HeadlessTerminal : public Terminal {
   void Reclaim() override;
 
   void SetRows(int rows) { rows_ = rows; }
+  void SetColumns(int columns) { columns_ = columns; }
   void SetColour(bool colour) { colour_ = colour; }
 
   // The script, read first in first out.
@@ -45,8 +49,12 @@ class HeadlessTerminal : public Terminal {
   void PushChar(uint8_t ch);  // a plain key
   void PushExtended(uint8_t scan_code);
   void PushString(std::string_view text);  // one plain key per byte
-  // A change of size: Rows() gives `rows` from the moment the event is read.
+  // A change of size: Rows() gives `rows` (and Columns() `columns`) from the
+  // moment the event is read; the first form keeps the width.
   void PushResize(int rows);
+  void PushResize(int columns, int rows);
+  // A signal that asks the run to end (Ctrl+C, SIGTERM, SIGHUP).
+  void PushQuit(QuitSignal signal = QuitSignal::kInterrupt);
   std::size_t Pending() const { return script_.size(); }
 
   // Runs when a read finds the script empty (a test may look at the screen
@@ -63,9 +71,11 @@ class HeadlessTerminal : public Terminal {
  private:
   struct Event {
     KeyEvent event;
-    int rows = 0;  // the new height of a resize event
+    int rows = 0;     // the new height of a resize event
+    int columns = 0;  // its new width; 0 keeps the width
   };
   int rows_;
+  int columns_ = kColumns;
   bool colour_;
   std::deque<Event> script_;
   ScreenMemory last_;
@@ -88,6 +98,20 @@ class FakeClock : public Clock {
  private:
   int total_ms_ = 0;
   int sleeps_ = 0;
+};
+
+// The headless twin of the whole of Services: a test or a benchmark builds
+// one and hands `services` to the Viewer; the twins stay reachable by name.
+struct HeadlessServices {
+  explicit HeadlessServices(int rows = 25, bool colour = true) : terminal(rows, colour) {}
+  HeadlessServices(const HeadlessServices&) = delete;
+  HeadlessServices& operator=(const HeadlessServices&) = delete;
+
+  HeadlessTerminal terminal;
+  FakeClock clock;
+  HeadlessOutputFiles output_files;
+  HeadlessPrinter printer;
+  Services services{terminal, clock, output_files, printer};
 };
 
 }  // namespace platform

@@ -5,23 +5,22 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/key_codes.h"
 #include "platform/screen_memory.h"
 
 namespace platform {
 
-// One key as the PC keyboard BIOS would give it: a character (extended false)
-// or the scan code of an extended key (extended true): Up is {true, 0x48}.
-struct Key {
-  bool extended = false;
-  uint8_t code = 0;
-  friend bool operator==(const Key&, const Key&) = default;
-};
+// The signals that ask a run to end: Ctrl+C (SIGINT), SIGTERM, SIGHUP.
+enum class QuitSignal { kInterrupt, kTerminate, kHangUp };
 
-// What a read from the terminal can bring: a key, or the news that the
-// terminal changed its size (Rows() then tells the new height).
+// What a read from the terminal can bring: a key, the news that the
+// terminal changed its size (Rows() and Columns() then tell the new size), or a signal
+// that asks the run to end (quit tells which). Nothing below main ends the
+// program: a quit travels up as this event.
 struct KeyEvent {
-  enum class Kind { kKey, kResize } kind = Kind::kKey;
+  enum class Kind { kKey, kResize, kQuit } kind = Kind::kKey;
   Key key;
+  QuitSignal quit = QuitSignal::kInterrupt;
 };
 
 class Terminal {
@@ -30,6 +29,8 @@ class Terminal {
 
   // Height of the terminal in rows: what the PC's BIOS kept as its row count.
   virtual int Rows() = 0;
+  // Width of the terminal in columns; the screen stays 80 columns wide.
+  virtual int Columns() = 0;
   // true on a terminal that shows colours (and NO_COLOR is not set).
   virtual bool HasColour() = 0;
 

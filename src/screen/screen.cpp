@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "screen/keys.h"
+#include "screen/editor.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
 

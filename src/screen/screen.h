@@ -80,10 +80,15 @@ struct Screen {
   ConsoleWindow console_window;
 
   // Key input and line editor.
-  bool ExtendedKey = false;     // the key GetKey returned last was an extended key
   bool InsertMode = true;       // the editor inserts; Ins toggles it for the rest of the run
   bool EditorMono = false;      // set by InitKeyInput: monochrome cursor lines and field colour
   bool resize_pending = false;  // the terminal changed its size; the caller clears it
+
+  // The run is over: set by a quit event of the key read (quit_signal then
+  // tells which signal asked for it) and by the viewer's Shutdown. Every key
+  // read then returns at once, and every loop and command returns to main.
+  bool quit = false;
+  std::optional<platform::QuitSignal> quit_signal;
 };
 
 // Starts the toolkit in its order: screen writer, windows, key input.

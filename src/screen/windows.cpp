@@ -116,10 +116,6 @@ int WindowDepth(const Screen& s) {
   return s.windows.Depth();
 }
 
-std::string FillString(uint8_t ch, int count) {
-  return std::string(static_cast<std::size_t>(std::clamp(count, 0, 255)), static_cast<char>(ch));
-}
-
 void InitWindows(Screen& s) {
   s.CursorTopLine = s.VideoSegment == kMonoSegment ? 12 : 6;
 }

@@ -53,9 +53,6 @@ bool OpenWindow(Screen& s, int x1, int y1, int x2, int y2, uint8_t foreground, u
 void CloseWindow(Screen& s);
 int WindowDepth(const Screen& s);
 
-// count copies of ch, count 0 to 255 (more is cut to 255).
-std::string FillString(uint8_t ch, int count);
-
 // Sets CursorTopLine: 12 with monochrome screen memory, else 6.
 void InitWindows(Screen& s);
 

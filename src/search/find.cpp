@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <string>
 
+#include "manuscript/line_decoding.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
-#include "search/commands.h"
-#include "search/prompts.h"
+#include "viewer/dialog.h"
 #include "viewer/page.h"
 #include "viewer/startup.h"
 #include "viewer/status.h"
@@ -38,8 +38,7 @@ int HiddenPrefixLength(std::string_view plain) {
 
 // A key waiting is read; true when it is a plain Esc.
 bool EscPressed(viewer::Viewer& v) {
-  const std::optional<uint8_t> key = screen::PollKey(v.screen);
-  return key && !v.screen.ExtendedKey && *key == screen::kKeyEsc;
+  return screen::PollKey(v.screen) == platform::keys::kEsc;
 }
 
 void ShowProgress(viewer::Viewer& v, int line, manuscript::LineRange range) {
@@ -75,11 +74,12 @@ void ReportMiss(viewer::Viewer& v, bool repeat) {
   screen::WriteCentred(v.screen, 1, platform::kColumns, BottomRow(v), kMessageColour, 0,
                        UnsuccessfulMessage(repeat, v.search.GlobalSearch));
   screen::Present(v.screen);
-  v.clock.SleepMs(kUnsuccessfulMs);
+  v.os.clock.SleepMs(kUnsuccessfulMs);
 }
 
 void Search(viewer::Viewer& v, int start_line, bool repeat) {
   const ScanResult result = ScanForKey(v, start_line);
+  if (viewer::RunIsOver(v)) return;
   if (result.outcome == ScanResult::Outcome::kAbandoned) {
     viewer::DrawTitleAndStatus(v);
     viewer::RedrawPage(v);
@@ -90,7 +90,6 @@ void Search(viewer::Viewer& v, int start_line, bool repeat) {
   } else {
     ReportMiss(v, repeat);
   }
-  manuscript::ResetLineKind(v.book);
   viewer::DrawTitleAndStatus(v);
 }
 
@@ -98,19 +97,18 @@ void Search(viewer::Viewer& v, int start_line, bool repeat) {
 // when it was left with Esc.
 bool AskRange(viewer::Viewer& v) {
   SearchState& st = v.search;
+  const viewer::QuestionScope scope(v);
   const std::string text =
       std::string(" <G>lobal or <L>ocal search? ") + (st.GlobalSearch ? "G " : "L ");
-  const uint8_t key = AskOneKey(v, {.text = text,
-                                    .attr = v.state.PromptAttr,
-                                    .back = 2,
-                                    .accepted = "\rGL\x1b",
-                                    .any_key_kind = false});
+  const uint8_t key = viewer::AskOneKey(v, {.text = text,
+                                            .attr = v.state.PromptAttr,
+                                            .back = 2,
+                                            .accepted = "\rGL\x1b",
+                                            .any_key_kind = false});
   if (key == 'G') st.GlobalSearch = true;
   if (key == 'L') st.GlobalSearch = false;
-  if (key == screen::kKeyEsc) st.LastPromptKey = screen::kKeyEsc;
-  viewer::RestoreNormalColour(v);
-  viewer::DrawTitleAndStatus(v);
-  return key != screen::kKeyEsc;
+  if (key == platform::keys::kEsc.code) v.state.LastPromptKey = platform::keys::kEsc;
+  return key != platform::keys::kEsc.code;
 }
 
 }  // namespace
@@ -139,22 +137,23 @@ std::string_view UnsuccessfulMessage(bool repeat, bool global) {
 }
 
 ScanResult ScanForKey(viewer::Viewer& v, int start_line) {
-  const manuscript::LineRange range = v.output.OutputRange;
+  const manuscript::LineRange range = v.state.OutputRange;
   screen::WriteAt(v.screen, 1, BottomRow(v), v.state.PromptAttr, " Searching (    ) ");
   for (int line = start_line; line <= range.last; ++line) {
     if (line % kPollEvery == 0) {
-      if (EscPressed(v)) {
+      if (EscPressed(v) || viewer::RunIsOver(v)) {
         ScanResult abandoned;
         abandoned.outcome = ScanResult::Outcome::kAbandoned;
         return abandoned;
       }
       ShowProgress(v, line, range);
     }
-    std::string plain = manuscript::LineText(v.book, static_cast<uint16_t>(line), false);
+    const auto n = static_cast<uint16_t>(line);
+    std::string plain = manuscript::LineText(v.book, n, false);
     const int position = FindKeyIn(plain, v.search.SearchKey);
     if (position > 0) {
-      return {ScanResult::Outcome::kFound, static_cast<uint16_t>(line), position, std::move(plain),
-              v.book.drawing_line};
+      return {ScanResult::Outcome::kFound, n, position, std::move(plain),
+              manuscript::IsDrawing(manuscript::KindOfLine(v.book, n))};
     }
   }
   return {};
@@ -178,25 +177,30 @@ int ScreenColumnOf(std::string_view plain, int j, bool drawing, int left_margin,
 
 void FindText(viewer::Viewer& v) {
   SearchState& st = v.search;
-  st.LastPromptKey = 0;
-  std::string text = PromptLine(v, "Text to find: ", st.SearchText);
+  v.state.LastPromptKey = platform::keys::kNoKey;
+  // The text is looked for as the book holds it, accented letters and box
+  // drawing included.
+  std::string text =
+      viewer::PromptLine(v, "Text to find: ", st.SearchText, screen::FieldChars::kBookText);
+  if (viewer::RunIsOver(v)) return;
   if (text.size() > kSearchTextMost) text.resize(kSearchTextMost);
   st.SearchText = std::move(text);
-  st.EnterRepeats = st.LastPromptKey != screen::kKeyEsc;
+  st.EnterRepeats = v.state.LastPromptKey != platform::keys::kEsc;
   if (!st.EnterRepeats) {
     viewer::DrawTitleAndStatus(v);
     return;
   }
   st.SearchKey = screen::UpperString(st.SearchText);
   const bool asked = AskRange(v);
-  v.output.OutputRange = st.GlobalSearch ? manuscript::LineRange{1, v.state.LineCount}
-                                         : manuscript::CurrentSectionRange(v.book, v.state.TopLine);
+  if (viewer::RunIsOver(v)) return;
+  v.state.OutputRange = st.GlobalSearch ? manuscript::LineRange{1, v.state.LineCount}
+                                        : manuscript::CurrentSectionRange(v.book, v.state.TopLine);
   if (!asked) return;
-  Search(v, v.output.OutputRange.first, false);
+  Search(v, v.state.OutputRange.first, false);
 }
 
 void RepeatSearch(viewer::Viewer& v) {
-  v.search.LastPromptKey = 0;
+  v.state.LastPromptKey = platform::keys::kNoKey;
   Search(v, v.search.ResumeLine, true);
 }
 

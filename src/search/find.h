@@ -1,6 +1,6 @@
 // The text search's pieces: finding the key in a line's plain text, the scan
 // over a range of lines with its progress and Esc poll, and where a match
-// stands on screen. FindText and RepeatSearch (commands.h) put them together.
+// stands on screen, and the F and R commands that put them together.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,11 @@
 #include "viewer/viewer.h"
 
 namespace search {
+
+// F: asks for the text and the range, then searches.
+void FindText(viewer::Viewer& v);
+// R (and Enter right after a search): searches on from ResumeLine.
+void RepeatSearch(viewer::Viewer& v);
 
 inline constexpr size_t kSearchTextMost = 80;
 inline constexpr int kPollEvery = 80;         // lines between two looks at the keyboard

@@ -13,7 +13,7 @@
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
-#include "search/commands.h"
+#include "search/menu_layout.h"
 #include "viewer/page.h"
 #include "viewer/startup.h"
 #include "viewer/status.h"
@@ -103,6 +103,7 @@ void DrawMenuScreen(viewer::Viewer& v, const MenuScreen& menu) {
 // menu is drawn again on it.
 void FollowResize(viewer::Viewer& v, const MenuScreen& menu) {
   viewer::SetUpVideo(v);
+  if (viewer::RunIsOver(v)) return;
   DrawMenuScreen(v, menu);
 }
 
@@ -110,12 +111,13 @@ void FollowResize(viewer::Viewer& v, const MenuScreen& menu) {
 MenuKey RunList(viewer::Viewer& v, const MenuScreen& menu) {
   screen::Screen& s = v.screen;
   for (;;) {
-    const std::optional<uint8_t> read = screen::GetKeyUnlessResized(s);
+    const std::optional<platform::Key> read = screen::GetKeyUnlessResized(s);
+    if (viewer::RunIsOver(v)) return MenuKey::kQuit;
     if (!read) {
       FollowResize(v, menu);
       continue;
     }
-    const MenuKey action = ClassifyMenuKey(screen::UpperChar(*read), s.ExtendedKey);
+    const MenuKey action = ClassifyMenuKey(screen::UpperKey(*read));
     DrawName(v, menu, v.search.MenuSelection, menu.colours.text);
     v.search.MenuSelection = static_cast<uint8_t>(
         MoveSelection(menu.layout, menu.names, v.search.MenuSelection, action));
@@ -162,6 +164,7 @@ void SectionMenu(viewer::Viewer& v) {
   menu.layout = LayOutNames(v, menu.names);
   DrawMenuScreen(v, menu);
   const MenuKey end = RunList(v, menu);
+  if (viewer::RunIsOver(v)) return;
   screen::CursorOff(s);
   if (end == MenuKey::kQuit) {
     viewer::Shutdown(v);
@@ -169,9 +172,9 @@ void SectionMenu(viewer::Viewer& v) {
   }
   if (end == MenuKey::kEnter) {
     v.state.TopLine = FirstLineOfSection(v, v.search.MenuSelection);
-    v.search.LastPromptKey = 0;
+    v.state.LastPromptKey = platform::keys::kNoKey;
   } else {
-    v.search.LastPromptKey = screen::kKeyEsc;
+    v.state.LastPromptKey = platform::keys::kEsc;
   }
   viewer::DrawTitleAndStatus(v);
   viewer::RedrawPage(v);

@@ -1,8 +1,8 @@
 // The section menu's layout, list keys, colours and banner bars.
-#include <algorithm>
+#include "search/menu_layout.h"
 
-#include "screen/keys.h"
-#include "search/menu.h"
+#include <algorithm>
+#include <utility>
 
 namespace search {
 
@@ -11,6 +11,7 @@ namespace {
 constexpr int kOneColumnMost = 16;
 constexpr int kTwoColumnsMost = 32;
 constexpr int kBannerMiddle = 41;
+constexpr int kPcRows = 25;
 
 int HalfUp(int n) {
   return (n + 1) / 2;
@@ -88,6 +89,12 @@ MenuLayout WorkOutMenuLayout(int n, int m) {
   return ThreeColumns(n, m);
 }
 
+int MenuRows(int n) {
+  if (n < 2) return 0;
+  const MenuLayout layout = WorkOutMenuLayout(n, 0);
+  return std::min(layout.t + layout.c1 + 1, kPcRows);
+}
+
 int ThreeColumnRoom(const MenuLayout& layout) {
   return layout.x[1] - layout.x[0] - 2;
 }
@@ -104,35 +111,19 @@ ScreenPlace NamePlace(const MenuLayout& layout, int s) {
   return {layout.x[static_cast<size_t>(column)], layout.t + s - before};
 }
 
-MenuKey ClassifyMenuKey(uint8_t key, bool extended) {
-  if (extended) {
-    switch (key) {
-      case screen::kScanUp:
-        return MenuKey::kUp;
-      case screen::kScanDown:
-        return MenuKey::kDown;
-      case screen::kScanHome:
-        return MenuKey::kHome;
-      case screen::kScanEnd:
-        return MenuKey::kEnd;
-      case screen::kScanLeft:
-        return MenuKey::kLeft;
-      case screen::kScanRight:
-        return MenuKey::kRight;
-      default:
-        return MenuKey::kOther;
-    }
+MenuKey ClassifyMenuKey(platform::Key key) {
+  namespace keys = platform::keys;
+  static constexpr std::pair<platform::Key, MenuKey> kListKeys[] = {
+      {keys::kUp, MenuKey::kUp},         {keys::kDown, MenuKey::kDown},
+      {keys::kHome, MenuKey::kHome},     {keys::kEnd, MenuKey::kEnd},
+      {keys::kLeft, MenuKey::kLeft},     {keys::kRight, MenuKey::kRight},
+      {keys::kEnter, MenuKey::kEnter},   {keys::kEsc, MenuKey::kEsc},
+      {keys::Char('Q'), MenuKey::kQuit},
+  };
+  for (const auto& [list_key, action] : kListKeys) {
+    if (key == list_key) return action;
   }
-  switch (key) {
-    case screen::kKeyEnter:
-      return MenuKey::kEnter;
-    case screen::kKeyEsc:
-      return MenuKey::kEsc;
-    case 'Q':
-      return MenuKey::kQuit;
-    default:
-      return MenuKey::kOther;
-  }
+  return MenuKey::kOther;
 }
 
 int MoveSelection(const MenuLayout& layout, int n, int s, MenuKey key) {

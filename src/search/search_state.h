@@ -1,4 +1,4 @@
-// State of the search, the section menu and the bottom-line prompts; it
+// State of the search and the section menu; it
 // lives for the whole run.
 #pragma once
 
@@ -15,7 +15,6 @@ struct SearchState {
   uint16_t ResumeLine = 1;    // where R starts: after the last match
   uint8_t MenuSelection = 1;  // highlighted section name of the menu
   uint8_t NameWidth = 0;      // common width of the padded section names
-  uint8_t LastPromptKey = 0;  // key that ended the last prompt; 27 = Esc
 };
 
 }  // namespace search

@@ -1,13 +1,20 @@
 // The key loop, and RunViewer around it. This is the one file of the viewer
-// core that calls up into the command modules (search, section menu).
+// core that calls up into the command modules (search, section menu,
+// output).
 #include "viewer/key_loop.h"
 
+#include <algorithm>
+
+#include "output/print.h"
+#include "output/send_to_file.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
-#include "search/commands.h"
-#include "search/prompts.h"
+#include "search/find.h"
+#include "search/menu.h"
+#include "search/menu_layout.h"
+#include "viewer/dialog.h"
 #include "viewer/page.h"
 #include "viewer/startup.h"
 #include "viewer/status.h"
@@ -15,8 +22,10 @@
 namespace viewer {
 namespace {
 
+namespace keys = platform::keys;
+using platform::Key;
+
 constexpr uint8_t kMaxStepRight = 185;  // Right and steps of 8 only below this
-constexpr uint8_t kScanAltC = 0x2E;
 
 int PageStep(const Viewer& v) {
   return v.state.ScreenRows - 3;
@@ -79,53 +88,53 @@ void CycleColours(Viewer& v) {
   RedrawPage(v);
 }
 
-// key: upper-cased; raw: the scan code as read (Ctrl+PgDn is told apart by
-// it, since upper-casing makes it 0x56).
-void ExtendedKeyAction(Viewer& v, uint8_t key, uint8_t raw) {
-  if (raw == screen::kScanCtrlPgDn) {
+// key: the scan code upper-cased, as every key is compared; raw: the key as
+// read (Ctrl+PgDn is told apart by it, since upper-casing makes it 0x56).
+void ExtendedKeyAction(Viewer& v, uint8_t key, Key raw) {
+  if (raw == keys::kCtrlPgDn) {
     GoEnd(v);
     return;
   }
   switch (key) {
-    case screen::kScanUp:
+    case keys::kUp.code:
       LineUp(v);
       break;
-    case screen::kScanDown:
+    case keys::kDown.code:
       LineDown(v);
       break;
-    case screen::kScanLeft:
+    case keys::kLeft.code:
       if (v.state.SideScroll > 0) {
         --v.state.SideScroll;
         RedrawPage(v);
       }
       break;
-    case screen::kScanRight:
+    case keys::kRight.code:
       if (v.state.SideScroll <= kMaxStepRight) {
         ++v.state.SideScroll;
         RedrawPage(v);
       }
       break;
-    case screen::kScanDel:  // also Ctrl+Left, 0x73 upper-cased
-    case screen::kScanShiftTab:
+    case keys::kDel.code:  // also Ctrl+Left, 0x73 upper-cased
+    case keys::kShiftTab.code:
       StepLeft(v);
       break;
-    case 0x54:  // Shift+F1, also Ctrl+Right, 0x74 upper-cased
+    case keys::kShiftF1.code:  // also Ctrl+Right, 0x74 upper-cased
       StepRight(v);
       break;
-    case screen::kScanPgDn:
+    case keys::kPgDn.code:
       PageDown(v);
       break;
-    case screen::kScanPgUp:
+    case keys::kPgUp.code:
       PageUp(v);
       break;
-    case screen::kScanHome:
-    case screen::kScanCtrlPgUp:
+    case keys::kHome.code:
+    case keys::kCtrlPgUp.code:
       GoHome(v);
       break;
-    case screen::kScanEnd:
+    case keys::kEnd.code:
       GoEnd(v);
       break;
-    case kScanAltC:
+    case keys::kAltC.code:
       CycleColours(v);
       break;
     default:
@@ -133,17 +142,27 @@ void ExtendedKeyAction(Viewer& v, uint8_t key, uint8_t raw) {
   }
 }
 
-// The print, file and execute-link commands (P, T, X) come with the output
-// and launch modules; until then those keys do nothing.
+// The book's output permission: 1 printing, 2 files, 3 both.
+bool MaySendToFile(const Viewer& v) {
+  const uint8_t permission = manuscript::OutputPermission(v.book);
+  return permission == 2 || permission == 3;
+}
+bool MayPrint(const Viewer& v) {
+  const uint8_t permission = manuscript::OutputPermission(v.book);
+  return permission == 1 || permission == 3;
+}
+
+// The execute-link command (X) comes with the launch module; until then
+// that key does nothing.
 void PlainKeyAction(Viewer& v, uint8_t key) {
   switch (key) {
-    case screen::kKeyTab:
+    case keys::kTab.code:
       StepRight(v);
       break;
     case ' ':
       LineDown(v);
       break;
-    case screen::kKeyEsc:
+    case keys::kEsc.code:
       if (HasMenu(v)) {
         search::SectionMenu(v);
       } else {
@@ -162,6 +181,12 @@ void PlainKeyAction(Viewer& v, uint8_t key) {
     case 'I':
       ShowInfoScreen(v);
       break;
+    case 'T':
+      if (MaySendToFile(v)) output::SendToFile(v);
+      break;
+    case 'P':
+      if (MayPrint(v)) output::PrintManuscript(v);
+      break;
     default:
       break;
   }
@@ -171,6 +196,7 @@ void PlainKeyAction(Viewer& v, uint8_t key) {
 // everything is drawn again at the same TopLine.
 void FollowResize(Viewer& v) {
   SetUpVideo(v);
+  if (RunIsOver(v)) return;
   DrawTitleAndStatus(v);
   RedrawPage(v);
 }
@@ -188,29 +214,28 @@ void FirstScreen(Viewer& v) {
 
 void KeyLoop(Viewer& v) {
   screen::Screen& s = v.screen;
-  while (!v.state.quit) {
-    const std::optional<uint8_t> read = screen::GetKeyUnlessResized(s);
+  while (!RunIsOver(v)) {
+    const std::optional<Key> read = screen::GetKeyUnlessResized(s);
+    if (RunIsOver(v)) return;
     if (!read) {
       FollowResize(v);
       continue;
     }
-    uint8_t key = screen::UpperChar(*read);
-    if (s.ExtendedKey && key == screen::kScanF10) {
-      s.ExtendedKey = false;
-      key = 'M';
+    Key key = screen::UpperKey(*read);
+    if (key == keys::kF10) {
+      key = keys::Char('M');
     } else if (v.search.EnterRepeats) {
-      v.search.EnterRepeats = !s.ExtendedKey && key == screen::kKeyEnter;
-      if (v.search.EnterRepeats) key = 'R';
+      v.search.EnterRepeats = key == keys::kEnter;
+      if (v.search.EnterRepeats) key = keys::Char('R');
     }
-    const bool extended = s.ExtendedKey;
-    if (extended) {
-      ExtendedKeyAction(v, key, *read);
+    if (key.extended) {
+      ExtendedKeyAction(v, key.code, *read);
     } else {
-      PlainKeyAction(v, key);
+      PlainKeyAction(v, key.code);
     }
-    if (v.state.quit) return;
+    if (RunIsOver(v)) return;
     ShowPosition(v);
-    if (!extended && key == 'Q') return;
+    if (key == keys::Char('Q')) return;
   }
 }
 
@@ -227,7 +252,7 @@ void ShowInfoScreen(Viewer& v) {
   const bool colour = screen::IsColourScreen(s);
   const uint8_t foreground = colour ? 15 : 7;
   const uint8_t background = colour ? 1 : 0;
-  screen::OpenWindow(s, 8, 6, 72, 20, foreground, background, screen::kBoxSingle);
+  screen::OpenWindow(s, 8, 6, 72, kInfoWindowBottom, foreground, background, screen::kBoxSingle);
   screen::SetConsoleColour(s, screen::MakeAttr(foreground, background));
   const int lines = manuscript::InfoLineCount(v.book);
   for (int i = 1; i <= lines; ++i) {
@@ -239,24 +264,23 @@ void ShowInfoScreen(Viewer& v) {
 }
 
 void QuitQuestion(Viewer& v) {
-  const uint8_t key = search::AskOneKey(v, {.text = "  Quit? (Y/N) Y  ",
-                                            .attr = screen::MakeAttr(7, 0),
-                                            .back = 3,
-                                            .accepted = "\r\x1bNY",
-                                            .any_key_kind = true});
-  if (key == '\r' || key == 'Y') {
-    Shutdown(v);
-    return;
-  }
-  DrawTitleAndStatus(v);
+  const QuestionScope scope(v);
+  const uint8_t key = AskOneKey(v, {.text = "  Quit? (Y/N) Y  ",
+                                    .attr = screen::MakeAttr(7, 0),
+                                    .back = 3,
+                                    .accepted = "\r\x1bNY",
+                                    .any_key_kind = true});
+  if (key == '\r' || key == 'Y') Shutdown(v);
 }
 
 void RunViewer(Viewer& v) {
+  v.state.RowsNeeded = static_cast<uint8_t>(
+      std::max(kInfoWindowBottom, search::MenuRows(manuscript::SectionNameCount(v.book))));
   if (!StartUp(v)) return;
   search::PadSectionNames(v);
   FirstScreen(v);
-  if (!v.state.quit) KeyLoop(v);
-  if (!v.state.quit) Shutdown(v);
+  if (!RunIsOver(v)) KeyLoop(v);
+  if (!RunIsOver(v)) Shutdown(v);
 }
 
 }  // namespace viewer

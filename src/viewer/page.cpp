@@ -1,8 +1,10 @@
 #include "viewer/page.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "manuscript/line_decoding.h"
 #include "screen/console.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
@@ -22,6 +24,10 @@ struct LineDraw {
   bool fragments = false;  // bytes 0x7F..0xFE stand for dictionary fragments
   uint8_t attr = 0;        // the current attribute A
   int column = 1;          // where the next item goes (c)
+  manuscript::LineKind kind = manuscript::LineKind::kText;
+  // The last run read whole; the columns that sideways scrolling leaves
+  // before the first shown run are filled with it.
+  manuscript::Run last_run{};
 };
 
 uint8_t Byte(const LineDraw& d, uint32_t offset) {
@@ -64,6 +70,14 @@ int TextWidth(const LineDraw& d, uint8_t b) {
   return 1;
 }
 
+// Reads the run at q into last_run; nothing for an incomplete one.
+std::optional<manuscript::Run> NextRun(LineDraw& d, uint16_t& q) {
+  std::optional<manuscript::Run> run =
+      manuscript::DecodeRun(d.v.book, q, d.kind, d.v.state.NormalAttr);
+  if (run) d.last_run = *run;
+  return run;
+}
+
 // Steps over the part of the line that side scrolling hides; `shown` is the
 // number of columns the line has used before it (the margin of a text line).
 // false when the whole line is hidden. Emphasis codes met on the way do not
@@ -73,8 +87,7 @@ bool SkipHiddenColumns(LineDraw& d, int shown) {
   uint16_t q = d.p;
   while (!AtLineEnd(d, q) && shown <= side) {
     if (d.drawing) {
-      manuscript::DecodeRun(d.v.book, q, d.v.state.NormalAttr);
-      shown += d.v.book.run_count;
+      if (const std::optional<manuscript::Run> run = NextRun(d, q)) shown += run->count;
     } else {
       shown += TextWidth(d, Byte(d, q));
       ++q;
@@ -83,7 +96,7 @@ bool SkipHiddenColumns(LineDraw& d, int shown) {
   if (AtLineEnd(d, q) && shown <= side) return false;
   d.p = q;
   d.column = shown - side + 1;
-  WriteRun(d, 1, d.column - 1, d.v.book.run_attr, d.v.book.run_char);
+  WriteRun(d, 1, d.column - 1, d.last_run.attr, d.last_run.ch);
   return true;
 }
 
@@ -107,10 +120,10 @@ void SetEmphasis(LineDraw& d, uint8_t b) {
 
 void DrawRuns(LineDraw& d) {
   while (!AtLineEnd(d, d.p)) {
-    manuscript::DecodeRun(d.v.book, d.p, d.v.state.NormalAttr);
-    if (d.column <= kLastColumn) {
-      const int k = std::min<int>(d.v.book.run_count, kLastColumn + 1 - d.column);
-      WriteRun(d, d.column, k, d.v.book.run_attr, d.v.book.run_char);
+    const std::optional<manuscript::Run> run = NextRun(d, d.p);
+    if (run && d.column <= kLastColumn) {
+      const int k = std::min<int>(run->count, kLastColumn + 1 - d.column);
+      WriteRun(d, d.column, k, run->attr, run->ch);
       d.column += k;
     }
   }
@@ -145,15 +158,15 @@ void DrawText(LineDraw& d) {
 
 void DrawStoredLine(LineDraw& d, uint16_t n) {
   Viewer& v = d.v;
-  manuscript::Manuscript& book = v.book;
+  const manuscript::Manuscript& book = v.book;
   const ViewerState& st = v.state;
   d.p = manuscript::LineStart(book, manuscript::SelectTextBlock(book, n));
   const bool dictionary = manuscript::DictionaryUsed(book);
   const bool raw = dictionary && Byte(d, d.p) == manuscript::kRawMarker;
   if (raw) ++d.p;
   d.fragments = dictionary && !raw;
-  manuscript::ClassifyLine(book, d.p);
-  d.drawing = book.drawing_line;
+  d.kind = manuscript::ClassifyLine(book, d.p);
+  d.drawing = manuscript::IsDrawing(d.kind);
   int shown = 0;
   if (d.drawing) {
     ++d.p;
@@ -184,10 +197,9 @@ void DrawStoredLine(LineDraw& d, uint16_t n) {
 
 void DrawLine(Viewer& v, uint16_t n, int r) {
   const ViewerState& st = v.state;
-  v.book.run_attr = st.NormalAttr;
-  v.book.run_char = ' ';
   LineDraw d{v, r};
   d.attr = st.NormalAttr;
+  d.last_run = {st.NormalAttr, ' ', 0};
   if (n > st.LineCount) {
     WriteRun(d, 1, kLastColumn, st.NormalAttr, ' ');
     return;

@@ -9,7 +9,8 @@
 
 #include "manuscript/manuscript.h"
 #include "output/output_state.h"
-#include "platform/terminal.h"
+#include "platform/key_codes.h"
+#include "platform/services.h"
 #include "screen/screen.h"
 #include "search/search_state.h"
 
@@ -19,6 +20,8 @@ namespace viewer {
 // status line and at least two text rows; ScreenRows is 8 bits wide.
 inline constexpr int kMinScreenRows = 4;
 inline constexpr int kMaxScreenRows = 255;
+// The information window stands on rows 6 to 20.
+inline constexpr int kInfoWindowBottom = 20;
 
 struct ViewerState {
   uint8_t ScreenRows = 25;   // row 1 title, rows 2..ScreenRows-1 text, row ScreenRows status
@@ -35,20 +38,39 @@ struct ViewerState {
   uint16_t TopLine = 1;          // the line on screen row 2
   uint8_t SideScroll = 0;        // columns the text is shifted to the left
   std::string MarginText;        // LeftMargin spaces before every text line
-  // Set by Shutdown: the run is over, and every loop and command returns at
-  // once so that main can end the program (restoring the terminal) itself.
-  bool quit = false;
+  // The fewest terminal rows on which every screen of the book stands whole
+  // (the information window, the section menu); a smaller terminal gets the
+  // size notice instead.
+  uint8_t RowsNeeded = kInfoWindowBottom;
+  // The lines the last output range question or new search worked out; the
+  // search and the output commands share it.
+  manuscript::LineRange OutputRange{0, 0};
+  // The key that ended the last bottom-row prompt (kEsc: left with Esc);
+  // kNoKey before any.
+  platform::Key LastPromptKey = platform::keys::kNoKey;
 };
 
 struct Viewer {
   manuscript::Manuscript& book;
   screen::Screen& screen;
-  platform::Clock& clock;
+  // Every service of the operating system (terminal, clock, and those the
+  // commands add); a command reaches them as v.os.clock and so on.
+  platform::Services& os;
   // The command-line parameters, without the program name.
   std::vector<std::string> args;
   ViewerState state{};
   search::SearchState search{};
   output::OutputState output{};
+  // launch::LaunchState launch{} joins here with the launch commands.
 };
+
+// The viewer's quit flag: the run is over once Shutdown has run or a signal
+// asked for it (a quit event of the key read, which the screen notes in
+// screen.quit). Every loop and command then returns at once, releasing what
+// it holds through its guards, and main ends the program, restoring the
+// terminal, itself.
+inline bool RunIsOver(const Viewer& v) {
+  return v.screen.quit;
+}
 
 }  // namespace viewer

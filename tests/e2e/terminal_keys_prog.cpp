@@ -13,7 +13,7 @@
 
 #include "platform/screen_memory.h"
 #include "platform/terminal.h"
-#include "platform/tty/ncurses_terminal.h"
+#include "platform/tty/system_services.h"
 
 namespace {
 
@@ -89,12 +89,13 @@ std::string CodeOf(const platform::KeyEvent& event, int rows) {
 
 int main(int argc, char** argv) {
   bool blink = argc > 1 && std::string_view(argv[1]) == "--blink";
-  std::unique_ptr<platform::Terminal> terminal = platform::OpenTerminal();
-  if (!terminal) {
+  std::unique_ptr<platform::SystemServices> os = platform::SystemServices::Open();
+  if (!os) {
     std::fprintf(stderr, "terminal_keys_prog: standard input and output must be a terminal\n");
     return 1;
   }
-  ScreenMemory screen(terminal->Rows());
+  platform::Terminal& terminal = os->services().terminal;
+  ScreenMemory screen(terminal.Rows());
   screen.bright_background = !blink;
   screen.cursor_column = kCursorColumn;
   screen.cursor_row = kCursorRow;
@@ -108,11 +109,14 @@ int main(int argc, char** argv) {
   int count = 0;
   std::string history;
   for (;;) {
-    terminal->Present(screen);
-    std::optional<platform::KeyEvent> event = terminal->ReadKey(-1);
+    terminal.Present(screen);
+    std::optional<platform::KeyEvent> event = terminal.ReadKey(-1);
     if (!event) continue;
+    // A signal to end: the terminal is given back, then the program ends as
+    // the viewer does after it.
+    if (event->kind == platform::KeyEvent::Kind::kQuit) return os->End(event->quit);
     if (event->kind == platform::KeyEvent::Kind::kResize) {
-      screen.Resize(terminal->Rows());
+      screen.Resize(terminal.Rows());
     } else if (!event->key.extended && event->key.code == 'q') {
       break;
     } else if (!event->key.extended && (event->key.code == 'h' || event->key.code == 's')) {
@@ -122,12 +126,12 @@ int main(int argc, char** argv) {
     } else if (!event->key.extended && event->key.code == 'r') {
       ScrollRowsUp(screen, next_number++);
     } else if (!event->key.extended && event->key.code == 'o') {
-      terminal->Release();
+      terminal.Release();
       int status = std::system("echo RELEASED; read line");
-      terminal->Reclaim();
+      terminal.Reclaim();
       if (status != 0) return 2;
     }
-    std::string code = CodeOf(*event, terminal->Rows());
+    std::string code = CodeOf(*event, terminal.Rows());
     history = (code + " " + history).substr(0, platform::kColumns);
     ClearRow(screen, 6);
     ClearRow(screen, 7);

@@ -2,8 +2,9 @@
 # The viewer and a book program on a real terminal (tmux, 80x25,
 # xterm-256color), as a reader uses them: the first screen, moving through
 # the text, colours, the information window, the quit question, a resize,
-# the end with the terminal given back and exit code 0; a rejected colour
-# parameter; a book program whose block is damaged.
+# the end with the terminal given back and exit code 0; signals while a
+# prompt is open; a rejected colour parameter; a book program whose block is
+# damaged.
 # Usage: viewer_test.sh <build dir>
 set -euo pipefail
 build=$(cd "${1:?usage: viewer_test.sh <build dir>}" && pwd)
@@ -116,6 +117,25 @@ tmux_keys Escape
 tmux_wait_for "Q to quit"
 tmux_keys q
 expect_ended "q in the guide's section menu"
+
+# --- Signals end the run through the viewer, with the terminal given back ------
+# The shell ignores Ctrl+C itself, so that it stays to report the status.
+for signal in TERM HUP INT; do
+  start "trap : INT; '$book'"
+  tmux_wait_for "<Q>uit"
+  tmux_keys f
+  tmux_wait_for " Text to find: "
+  case $signal in
+    INT) tmux_keys C-c; status=0 ;;
+    TERM) status=143 ;;
+    HUP) status=129 ;;
+  esac
+  if [[ $signal != INT ]]; then
+    pid=$(pgrep -P "$(tmux_var '#{pane_pid}')" -x testbook) || fail "the book program is not running"
+    kill -"$signal" "$pid"
+  fi
+  expect_ended "SIG$signal in the find prompt" "$status"
+done
 
 # --- A damaged block: a line count far beyond the lines, a line index entry past the text
 image=$work/damaged.img

@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
 
 namespace {
@@ -38,15 +40,17 @@ std::vector<uint8_t> MakeBlock(const uint8_t* data, size_t size) {
   return block;
 }
 
-void WalkRuns(manuscript::Manuscript& m, uint16_t n) {
+void WalkRuns(const manuscript::Manuscript& m, uint16_t n) {
   uint16_t p = manuscript::LineStart(m, manuscript::SelectTextBlock(m, n));
-  manuscript::ClassifyLine(m, p);
-  if (!m.drawing_line) return;
+  const manuscript::LineKind kind = manuscript::ClassifyLine(m, p);
+  if (!manuscript::IsDrawing(kind)) return;
   ++p;
   while (manuscript::TextByte(m, p) != layout::kLineEnd) {
     const uint16_t before = p;
-    const int consumed = manuscript::DecodeRun(m, p, 0x07);
-    if (consumed <= 0 || p != before + consumed) __builtin_trap();  // a run always moves on
+    const std::optional<manuscript::Run> run = manuscript::DecodeRun(m, p, kind, 0x07);
+    if (p <= before) __builtin_trap();  // a run always moves on
+    // Only an incomplete run, at the end of the line, gives nothing.
+    if (!run && manuscript::TextByte(m, p) != layout::kLineEnd) __builtin_trap();
   }
 }
 

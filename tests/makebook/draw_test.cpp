@@ -2,11 +2,13 @@
 // viewer's run decoder.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "makebook/image.h"
+#include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
 #include "test_helpers.h"
 
@@ -25,13 +27,13 @@ std::vector<DecodedRun> DecodedRuns(const std::string& source) {
   if (block.empty()) return {};
   manuscript::Manuscript m = manuscript::Open(block);
   uint16_t p = manuscript::LineStart(m, 1);
-  manuscript::ClassifyLine(m, p);
-  EXPECT_TRUE(m.drawing_line);
+  const manuscript::LineKind kind = manuscript::ClassifyLine(m, p);
+  EXPECT_TRUE(manuscript::IsDrawing(kind));
   ++p;  // the marker
   std::vector<DecodedRun> runs;
   while (manuscript::TextByte(m, p) != 0x0D && runs.size() < 100) {
-    manuscript::DecodeRun(m, p, kNormal);
-    runs.emplace_back(m.run_attr, m.run_char, m.run_count);
+    const std::optional<manuscript::Run> run = manuscript::DecodeRun(m, p, kind, kNormal);
+    if (run) runs.emplace_back(run->attr, run->ch, run->count);
   }
   return runs;
 }

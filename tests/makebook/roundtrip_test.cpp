@@ -8,6 +8,7 @@
 
 #include "makebook/image.h"
 #include "makebook/source.h"
+#include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
 #include "test_helpers.h"
 

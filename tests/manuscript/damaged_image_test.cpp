@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
 #include "support/book_builder.h"
 
@@ -64,7 +65,7 @@ TEST(DamagedImageTest, DefinedResults) {
        },
        [](manuscript::Manuscript& m) {
          EXPECT_EQ(manuscript::LineText(m, 1, true), "");
-         EXPECT_TRUE(m.plain_drawing);
+         EXPECT_EQ(manuscript::KindOfLine(m, 1), manuscript::LineKind::kPlainDrawing);
        }},
       {"escape cut by the end of the text",
        [](Block& b) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
 #include "support/book_builder.h"
 
@@ -87,7 +88,7 @@ TEST(ImageTest, BlockOfTheWrongSizeIsABookOfOneEmptyLine) {
     manuscript::Manuscript m = manuscript::Open(block);
     EXPECT_EQ(manuscript::LineCount(m), 1);
     EXPECT_EQ(manuscript::LineText(m, 1, true), "");
-    EXPECT_FALSE(m.drawing_line);
+    EXPECT_EQ(manuscript::KindOfLine(m, 1), manuscript::LineKind::kText);
     EXPECT_EQ(manuscript::RunningTitle(m), "");
     EXPECT_EQ(manuscript::SectionCount(m), 0);
     EXPECT_EQ(manuscript::SectionNameCount(m), 0);

@@ -1,5 +1,7 @@
 // Decoding of stored lines: every byte kind of a text line, drawing lines
 // with their runs and escapes, and the link prefix.
+#include "manuscript/line_decoding.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +16,7 @@ namespace layout = manuscript::layout;
 using support::BookBuilder;
 using namespace std::string_literals;
 
-enum class Kind { kText, kPlainDrawing, kColouredDrawing };
+using Kind = manuscript::LineKind;
 
 struct LineCase {
   const char* name;
@@ -24,12 +26,6 @@ struct LineCase {
   Kind kind = Kind::kText;
   uint8_t dictionary_used = 1;
 };
-
-void ExpectKind(const manuscript::Manuscript& m, Kind kind) {
-  EXPECT_EQ(m.coloured_drawing, kind == Kind::kColouredDrawing);
-  EXPECT_EQ(m.plain_drawing, kind == Kind::kPlainDrawing);
-  EXPECT_EQ(m.drawing_line, kind != Kind::kText);
-}
 
 TEST(LineTextTest, DecodesEveryByteKind) {
   const std::vector<LineCase> cases = {
@@ -122,7 +118,7 @@ TEST(LineTextTest, DecodesEveryByteKind) {
         BookBuilder().DictionaryUsed(c.dictionary_used).Line(c.stored).Line("next").Build();
     manuscript::Manuscript m = manuscript::Open(block);
     EXPECT_EQ(manuscript::LineText(m, 1, c.keep_codes), c.expected);
-    ExpectKind(m, c.kind);
+    EXPECT_EQ(manuscript::KindOfLine(m, 1), c.kind);
   }
 }
 
@@ -137,7 +133,7 @@ TEST(LineTextTest, EscapeCutByTheLineEndDoesNotReadTheNextLine) {
                                          .Build();
   manuscript::Manuscript m = manuscript::Open(block);
   EXPECT_EQ(manuscript::LineText(m, 1, false), "");
-  EXPECT_TRUE(m.plain_drawing);
+  EXPECT_EQ(manuscript::KindOfLine(m, 1), Kind::kPlainDrawing);
 }
 
 TEST(LineTextTest, CutAt255Characters) {
@@ -169,7 +165,7 @@ TEST(LineTextTest, CutAt255Characters) {
   }
 }
 
-TEST(LineTextTest, LineAboveLineCountIsEmptyAndLeavesTheFlags) {
+TEST(LineTextTest, LineAboveLineCountIsAnEmptyTextLine) {
   const std::vector<uint8_t> block = BookBuilder()
                                          .Line(
                                              "\x1B\x07"
@@ -178,17 +174,17 @@ TEST(LineTextTest, LineAboveLineCountIsEmptyAndLeavesTheFlags) {
                                          .Build();
   manuscript::Manuscript m = manuscript::Open(block);
   ASSERT_EQ(manuscript::LineText(m, 1, false), "a");
-  EXPECT_EQ(manuscript::LineText(m, 3, false), "");
-  EXPECT_EQ(manuscript::LineText(m, 65535, false), "");
-  ExpectKind(m, Kind::kColouredDrawing);
-
+  EXPECT_EQ(manuscript::KindOfLine(m, 1), Kind::kColouredDrawing);
   EXPECT_EQ(manuscript::LineText(m, 2, false), "b");
-  ExpectKind(m, Kind::kText);
-  EXPECT_EQ(manuscript::LineText(m, 0, false), "");  // line 0 lies past the text
-  ExpectKind(m, Kind::kText);
+  EXPECT_EQ(manuscript::KindOfLine(m, 2), Kind::kText);
+  for (const uint16_t n : {uint16_t{3}, uint16_t{65535}, uint16_t{0}}) {  // 0 lies past the text
+    SCOPED_TRACE(n);
+    EXPECT_EQ(manuscript::LineText(m, n, false), "");
+    EXPECT_EQ(manuscript::KindOfLine(m, n), Kind::kText);
+  }
 }
 
-TEST(LineKindTest, ClassifyAndReset) {
+TEST(LineKindTest, TheFirstByteTellsTheKind) {
   const std::vector<uint8_t> block = BookBuilder()
                                          .Line(
                                              "\x1B\x07"
@@ -198,15 +194,12 @@ TEST(LineKindTest, ClassifyAndReset) {
                                              "a\x01"s)
                                          .Build();
   manuscript::Manuscript m = manuscript::Open(block);
-  manuscript::ClassifyLine(m, manuscript::LineStart(m, 1));
-  ExpectKind(m, Kind::kColouredDrawing);
-  manuscript::ClassifyLine(m, manuscript::LineStart(m, 2));
-  ExpectKind(m, Kind::kPlainDrawing);
-  manuscript::ResetLineKind(m);
-  ExpectKind(m, Kind::kText);
+  EXPECT_EQ(manuscript::ClassifyLine(m, manuscript::LineStart(m, 1)), Kind::kColouredDrawing);
+  EXPECT_EQ(manuscript::ClassifyLine(m, manuscript::LineStart(m, 2)), Kind::kPlainDrawing);
+  EXPECT_EQ(manuscript::ClassifyLine(m, manuscript::LineStart(m, 3)), Kind::kText);
 }
 
-TEST(DecodeRunTest, ResultsSurviveAndPositionMovesPastTheRun) {
+TEST(DecodeRunTest, ReturnsEachRunAndMovesPastIt) {
   // Coloured runs: escaped attribute 0x1B, escaped character 0x0D, count 7;
   // then 0x4F 'x' 2; then an incomplete run.
   const std::string line =
@@ -216,45 +209,33 @@ TEST(DecodeRunTest, ResultsSurviveAndPositionMovesPastTheRun) {
       "x\x02\x4F"s;
   const std::vector<uint8_t> block = BookBuilder().Line(line).Build();
   manuscript::Manuscript m = manuscript::Open(block);
-  manuscript::ClassifyLine(m, 0);
+  const Kind kind = manuscript::ClassifyLine(m, 0);
+  ASSERT_EQ(kind, Kind::kColouredDrawing);
   uint16_t p = 1;
 
-  EXPECT_EQ(manuscript::DecodeRun(m, p, 0x07), 7);
+  EXPECT_EQ(manuscript::DecodeRun(m, p, kind, 0x07), (manuscript::Run{0x1B, 0x0D, 7}));
   EXPECT_EQ(p, 8);
-  EXPECT_EQ(m.run_attr, 0x1B);
-  EXPECT_EQ(m.run_char, 0x0D);
-  EXPECT_EQ(m.run_count, 7);
-
-  EXPECT_EQ(manuscript::DecodeRun(m, p, 0x07), 3);
+  EXPECT_EQ(manuscript::DecodeRun(m, p, kind, 0x07), (manuscript::Run{0x4F, 'x', 2}));
   EXPECT_EQ(p, 11);
-  EXPECT_EQ(m.run_attr, 0x4F);
-  EXPECT_EQ(m.run_char, 'x');
-  EXPECT_EQ(m.run_count, 2);
 
-  // Incomplete: nothing to draw, attribute and character of the last run stay.
-  EXPECT_EQ(manuscript::DecodeRun(m, p, 0x07), 1);
+  // Incomplete: nothing to draw, the position on the line end.
+  EXPECT_EQ(manuscript::DecodeRun(m, p, kind, 0x07), std::nullopt);
   EXPECT_EQ(p, 12);
   EXPECT_EQ(manuscript::TextByte(m, p), layout::kLineEnd);
-  EXPECT_EQ(m.run_count, 0);
-  EXPECT_EQ(m.run_attr, 0x4F);
-  EXPECT_EQ(m.run_char, 'x');
 
-  // On the line end: nothing read, nothing changed.
-  m.run_count = 9;
-  EXPECT_EQ(manuscript::DecodeRun(m, p, 0x07), 0);
+  // On the line end: nothing read.
+  EXPECT_EQ(manuscript::DecodeRun(m, p, kind, 0x07), std::nullopt);
   EXPECT_EQ(p, 12);
-  EXPECT_EQ(m.run_count, 9);
 }
 
 TEST(DecodeRunTest, PlainRunTakesTheNormalAttribute) {
   const std::vector<uint8_t> block = BookBuilder().Line("\x00\xC4\x10"s).Build();
   manuscript::Manuscript m = manuscript::Open(block);
-  manuscript::ClassifyLine(m, 0);
+  const Kind kind = manuscript::ClassifyLine(m, 0);
+  ASSERT_EQ(kind, Kind::kPlainDrawing);
   uint16_t p = 1;
-  EXPECT_EQ(manuscript::DecodeRun(m, p, 0x1E), 2);
-  EXPECT_EQ(m.run_attr, 0x1E);
-  EXPECT_EQ(m.run_char, 0xC4);
-  EXPECT_EQ(m.run_count, 16);
+  EXPECT_EQ(manuscript::DecodeRun(m, p, kind, 0x1E), (manuscript::Run{0x1E, 0xC4, 16}));
+  EXPECT_EQ(p, 3);
 }
 
 TEST(LinkPrefixLengthTest, Cases) {

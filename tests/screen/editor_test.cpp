@@ -1,4 +1,6 @@
 // The line editor and its prompt framing, driven by scripted keys.
+#include "screen/editor.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -25,15 +27,15 @@ void PushScript(platform::HeadlessTerminal& term, std::string_view script) {
       {"Enter", {false, 13}},
       {"Esc", {false, 27}},
       {"BS", {false, 8}},
-      {"Up", {true, screen::kScanUp}},
-      {"Down", {true, screen::kScanDown}},
-      {"Left", {true, screen::kScanLeft}},
-      {"Right", {true, screen::kScanRight}},
-      {"Home", {true, screen::kScanHome}},
-      {"End", {true, screen::kScanEnd}},
-      {"Ins", {true, screen::kScanIns}},
-      {"Del", {true, screen::kScanDel}},
-      {"F1", {true, screen::kScanF1}},
+      {"Up", {true, platform::keys::kUp.code}},
+      {"Down", {true, platform::keys::kDown.code}},
+      {"Left", {true, platform::keys::kLeft.code}},
+      {"Right", {true, platform::keys::kRight.code}},
+      {"Home", {true, platform::keys::kHome.code}},
+      {"End", {true, platform::keys::kEnd.code}},
+      {"Ins", {true, platform::keys::kIns.code}},
+      {"Del", {true, platform::keys::kDel.code}},
+      {"F1", {true, platform::keys::kF1.code}},
   };
   for (std::size_t i = 0; i < script.size(); ++i) {
     if (script[i] != '{') {
@@ -119,16 +121,51 @@ TEST(EditLineTest, KeyRules) {
     screen::InitToolkit(s);
     screen::WriteAt(s, 1, kFieldRow, 0x07, std::string(80, '.'));
     PushScript(term, c.keys);
-    uint8_t exit_key = 0;
+    platform::Key exit_key;
     const std::string result =
         screen::EditLine(s, kFieldColumn, kFieldRow, c.width, c.value, exit_key);
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(exit_key, c.exit_key);
-    EXPECT_EQ(s.ExtendedKey, c.extended);
+    EXPECT_EQ(exit_key, (platform::Key{c.extended, c.exit_key}));
     EXPECT_EQ(RowText(s.mem, kFieldRow, kFieldColumn, kFieldColumn + c.width), c.row);
     EXPECT_EQ(screen::CursorColumn(s), c.cursor_column);
     EXPECT_EQ(screen::CursorRow(s), kFieldRow);
     EXPECT_EQ(term.Pending(), 0u);
+  }
+}
+
+// A field for text of the book takes the codes from 128 up too, as the
+// typeable characters are taken; nothing else changes.
+TEST(EditLineTest, BookTextFieldsTakeTheCodesFrom128Up) {
+  struct Case {
+    const char* name;
+    std::string value;
+    std::string keys;
+    std::string book_text;  // the result in a field for text of the book
+    std::string typeable;   // in any other field
+  } const cases[] = {
+      {"accented letters, box drawing, shades, no-break space", "caf",
+       "{End}\x82\xB3\xB1\xFF{Enter}", "caf\x82\xB3\xB1\xFF", "caf"},
+      {"a code from 128 up as the first key replaces the value", "abc", "\x82{Enter}", "\x82",
+       "abc"},
+      {"~, DEL and control codes are still not typeable", "ab", "{End}~\x7F\x01}{Enter}", "ab}",
+       "ab}"},
+  };
+  for (const Case& c : cases) {
+    for (const screen::FieldChars chars :
+         {screen::FieldChars::kBookText, screen::FieldChars::kTypeable}) {
+      const bool book = chars == screen::FieldChars::kBookText;
+      SCOPED_TRACE(std::string(c.name) + (book ? ", book text" : ", typeable"));
+      platform::HeadlessTerminal term(25, true);
+      screen::Screen s(term);
+      screen::InitToolkit(s);
+      PushScript(term, c.keys);
+      platform::Key exit_key;
+      const std::string result =
+          screen::EditLine(s, kFieldColumn, kFieldRow, 10, c.value, exit_key, chars);
+      EXPECT_EQ(result, book ? c.book_text : c.typeable);
+      EXPECT_EQ(RowText(s.mem, kFieldRow, kFieldColumn, kFieldColumn + 9).substr(0, result.size()),
+                result);
+    }
   }
 }
 
@@ -148,13 +185,13 @@ TEST_F(EditorTest, WritesInTheConsoleColourWithTheEditCursor) {
     EXPECT_EQ(t.LastPresented().cursor_end, 7);
     t.PushString("\r");
   };
-  uint8_t exit_key = 0;
+  platform::Key exit_key;
   EXPECT_EQ(screen::EditLine(s, kFieldColumn, kFieldRow, 8, "ab", exit_key), "ab");
   EXPECT_TRUE(looked);
 }
 
 TEST_F(EditorTest, InsertModeIsKeptFromOneRunToTheNext) {
-  uint8_t exit_key = 0;
+  platform::Key exit_key;
   PushScript(term, "{Ins}{Enter}");
   screen::EditLine(s, 1, 1, 10, "abc", exit_key);
   EXPECT_FALSE(s.InsertMode);
@@ -163,6 +200,19 @@ TEST_F(EditorTest, InsertModeIsKeptFromOneRunToTheNext) {
   PushScript(term, "{Ins}{Home}X{Enter}");
   EXPECT_EQ(screen::EditLine(s, 1, 1, 10, "abc", exit_key), "Xabc");
   EXPECT_TRUE(s.InsertMode);
+}
+
+// A signal that ends the run while the field is edited ends the editing at
+// once with the text as it stands, and no key.
+TEST_F(EditorTest, AQuitEndsTheEditing) {
+  PushScript(term, "{End}de");
+  term.PushQuit(platform::QuitSignal::kInterrupt);
+  PushScript(term, "f{Enter}");
+  platform::Key exit_key = platform::keys::kEnter;
+  EXPECT_EQ(screen::EditLine(s, 1, 1, 10, "abc", exit_key), "abcde");
+  EXPECT_EQ(exit_key, platform::keys::kNoKey);
+  EXPECT_TRUE(s.quit);
+  EXPECT_EQ(term.Pending(), 2u);
 }
 
 TEST(PromptEditTest, PromptAndFieldColours) {
@@ -195,11 +245,11 @@ TEST(PromptEditTest, PromptAndFieldColours) {
       t.PushString("Z\r");
     };
     std::string value = "ab";
-    uint8_t exit_key = 0;
+    platform::Key exit_key;
     screen::PromptEdit(s, 1, 25, 5, " Find: ", value, exit_key);
     EXPECT_TRUE(looked);
     EXPECT_EQ(value, "Z");
-    EXPECT_EQ(exit_key, 13);
+    EXPECT_EQ(exit_key, platform::keys::kEnter);
     EXPECT_EQ(RowText(s.mem, 25, 1, 13), " Find: Z    .");
     EXPECT_EQ(RowAttrs(s.mem, 25, 1, 13), "C7C7C7C7C7C7C7C7C7C7C7C707");
     EXPECT_EQ(screen::ConsoleColour(s), 0xC7);
@@ -210,10 +260,10 @@ TEST_F(EditorTest, PromptEditLeftWithEscShowsTheOfferedValue) {
   screen::SetConsoleColour(s, 0x1F);
   PushScript(term, "xyz{Esc}");
   std::string value = "file.txt";
-  uint8_t exit_key = 0;
+  platform::Key exit_key;
   screen::PromptEdit(s, 1, 25, 37, " Filename to send to: ", value, exit_key);
   EXPECT_EQ(value, "file.txt");
-  EXPECT_EQ(exit_key, 27);
+  EXPECT_EQ(exit_key, platform::keys::kEsc);
   EXPECT_EQ(support::RowTextTrimmed(s.mem, 25), " Filename to send to: file.txt");
 }
 

@@ -11,13 +11,13 @@ namespace {
 
 using KeysTest = ScreenTest;
 
-TEST_F(KeysTest, GetKeyTellsExtendedKeysByTheFlag) {
+using platform::Key;
+
+TEST_F(KeysTest, GetKeyTellsExtendedKeysFromCharactersOfTheSameCode) {
   term.PushChar('H');
-  term.PushExtended(screen::kScanUp);
-  EXPECT_EQ(screen::GetKey(s), 72);
-  EXPECT_FALSE(s.ExtendedKey);
-  EXPECT_EQ(screen::GetKey(s), 72);
-  EXPECT_TRUE(s.ExtendedKey);
+  term.PushExtended(0x48);
+  EXPECT_EQ(screen::GetKey(s), (Key{false, 72}));
+  EXPECT_EQ(screen::GetKey(s), platform::keys::kUp);
 }
 
 TEST_F(KeysTest, GetKeyPresentsTheScreenBeforeItWaits) {
@@ -35,7 +35,7 @@ TEST_F(KeysTest, WaitingOnAnEmptyScriptFailsTheTest) {
 TEST_F(KeysTest, GetKeyNotesAResizeAndWaitsOn) {
   term.PushResize(43);
   term.PushChar('q');
-  EXPECT_EQ(screen::GetKey(s), 'q');
+  EXPECT_EQ(screen::GetKey(s), platform::keys::Char('q'));
   EXPECT_TRUE(s.resize_pending);
   EXPECT_EQ(screen::TerminalRows(s), 43);
   EXPECT_EQ(s.mem.Rows(), 25);  // the grid changes only when the caller resizes it
@@ -45,7 +45,7 @@ TEST_F(KeysTest, GetKeyUnlessResizedStopsAtAResize) {
   term.PushChar('a');
   term.PushResize(50);
   term.PushChar('b');
-  EXPECT_EQ(screen::GetKeyUnlessResized(s), 'a');
+  EXPECT_EQ(screen::GetKeyUnlessResized(s), platform::keys::Char('a'));
   EXPECT_FALSE(s.resize_pending);
   EXPECT_EQ(screen::GetKeyUnlessResized(s), std::nullopt);
   EXPECT_TRUE(s.resize_pending);
@@ -53,7 +53,7 @@ TEST_F(KeysTest, GetKeyUnlessResizedStopsAtAResize) {
   EXPECT_EQ(screen::GetKeyUnlessResized(s), std::nullopt);
   EXPECT_EQ(term.Pending(), 1u);
   s.resize_pending = false;
-  EXPECT_EQ(screen::GetKeyUnlessResized(s), 'b');
+  EXPECT_EQ(screen::GetKeyUnlessResized(s), platform::keys::Char('b'));
 }
 
 TEST_F(KeysTest, PollKeyOnlyLooks) {
@@ -62,12 +62,40 @@ TEST_F(KeysTest, PollKeyOnlyLooks) {
   term.PushResize(30);
   EXPECT_EQ(screen::PollKey(s), std::nullopt);
   EXPECT_TRUE(s.resize_pending);
-  term.PushExtended(screen::kScanDel);
-  EXPECT_EQ(screen::PollKey(s), screen::kScanDel);
-  EXPECT_TRUE(s.ExtendedKey);
+  term.PushExtended(platform::keys::kDel.code);
+  EXPECT_EQ(screen::PollKey(s), platform::keys::kDel);
   term.PushChar(27);
-  EXPECT_EQ(screen::PollKey(s), 27);
-  EXPECT_FALSE(s.ExtendedKey);
+  EXPECT_EQ(screen::PollKey(s), platform::keys::kEsc);
+}
+
+// A quit event ends the run for good: every read after it, waiting or
+// looking, returns kNoKey at once without taking what the script still holds.
+TEST_F(KeysTest, AQuitEventEndsEveryReadFromThenOn) {
+  const struct Case {
+    const char* name;
+    std::optional<Key> (*read)(screen::Screen&);
+  } cases[] = {
+      {"GetKey", [](screen::Screen& scr) -> std::optional<Key> { return screen::GetKey(scr); }},
+      {"GetKeyUnlessResized", screen::GetKeyUnlessResized},
+      {"PollKey", screen::PollKey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::HeadlessTerminal t;
+    screen::Screen scr(t);
+    t.PushChar('a');
+    t.PushQuit(platform::QuitSignal::kHangUp);
+    t.PushChar('b');
+    t.PushResize(30);
+    EXPECT_EQ(c.read(scr), platform::keys::Char('a'));
+    EXPECT_FALSE(scr.quit);
+    EXPECT_EQ(c.read(scr), platform::keys::kNoKey);
+    EXPECT_TRUE(scr.quit);
+    EXPECT_EQ(scr.quit_signal, platform::QuitSignal::kHangUp);
+    scr.resize_pending = true;
+    EXPECT_EQ(c.read(scr), platform::keys::kNoKey);
+    EXPECT_EQ(t.Pending(), 2u);
+  }
 }
 
 TEST(UpperStringTest, OnlyLowerCaseLettersChange) {

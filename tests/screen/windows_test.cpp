@@ -147,11 +147,5 @@ TEST_F(WindowsTest, FillAreaOverTheWholeScreenGivesOneAttribute) {
   }
 }
 
-TEST(FillStringTest, CountsFromZeroTo255) {
-  EXPECT_EQ(screen::FillString('-', 0), "");
-  EXPECT_EQ(screen::FillString('-', 255), std::string(255, '-'));
-  EXPECT_EQ(screen::FillString('-', 300), std::string(255, '-'));
-}
-
 }  // namespace
 }  // namespace screen_test

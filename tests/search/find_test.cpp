@@ -106,6 +106,30 @@ TEST(RepeatSearch, CharactersFrom128UpMatchOnlyThemselves) {
   EXPECT_EQ(support::AttrRuns(h.mem(), 4), "07*6 30*1 07*73");
 }
 
+TEST(FindText, TakesTypedCharactersFrom128UpAndFindsThemExactly) {
+  // Raw lines: 0x82 is e-acute, "café"; 0x90 the capital E-acute.
+  ViewerHarness h(LinesBook({"first",
+                             "\x01"
+                             "a caf\x82 au lait",
+                             "\x01"
+                             "CAF\x90",
+                             "\x01"
+                             "caf\x82 again"})
+                      .Build());
+  StartOnPage(h);
+  h.WhenWaiting([&] {
+    EXPECT_EQ(support::RowText(h.mem(), 25, 1, 20), " Text to find: caf\x82 ");
+    h.terminal.PushChar(kEnter);
+    h.terminal.PushChar(kEnter);  // a global search
+  });
+  h.Type("fcaf\x82");
+  EXPECT_EQ(h.v.search.SearchText, "caf\x82");
+  EXPECT_EQ(h.v.search.ResumeLine, 3);
+  EXPECT_EQ(support::AttrRuns(h.mem(), 3), "07*2 30*4 07*74");
+  h.Type("r");  // not the capital, whose accent is another code
+  EXPECT_EQ(h.v.search.ResumeLine, 5);
+}
+
 TEST(FindText, FindsTextAcrossTwoFragmentsButNotAcrossLines) {
   // "x" + "ation" + "s of " + "y": "ons o" lies in both fragments.
   ViewerHarness h(LinesBook({"first", "x\x8B\x8Ey", "abc", "def"}).Build());
@@ -172,7 +196,7 @@ TEST(FindText, HighlightsExactlyTheShownCharacters) {
     SCOPED_TRACE(c.name);
     ViewerHarness h(LinesBook({"first", c.stored, "after"}).Margin(c.margin).Build());
     StartOnPage(h);
-    for (int i = 0; i < c.side_scroll; ++i) h.Press(screen::kScanRight, true);
+    for (int i = 0; i < c.side_scroll; ++i) h.Press(platform::keys::kRight.code, true);
     Find(h, c.typed);
     ASSERT_EQ(h.v.search.ResumeLine, 3);
     EXPECT_EQ(support::RowTextTrimmed(h.mem(), 3), c.shown);
@@ -251,7 +275,7 @@ TEST(FindText, ReportsEachKindOfMissForASecondAndAHalf) {
 TEST(FindText, KeysPressedDuringTheMessageStayQueued) {
   ViewerHarness h(LongBook(100, {}, "").Build());
   StartOnPage(h);
-  h.clock.on_sleep = [&](int) { h.terminal.PushExtended(screen::kScanDown); };
+  h.clock.on_sleep = [&](int) { h.terminal.PushExtended(platform::keys::kDown.code); };
   Find(h, "zzz");
   EXPECT_EQ(h.clock.Sleeps(), 1);
   EXPECT_EQ(h.v.state.TopLine, 2);  // Down, read by the key loop after the message
@@ -279,7 +303,7 @@ TEST(FindText, EnterRepeatsUntilAnotherKey) {
   h.Type(std::string(1, kEnter));
   EXPECT_EQ(h.v.state.TopLine, 50);
   EXPECT_EQ(h.v.search.ResumeLine, 61);
-  h.Press(screen::kScanDown, true);
+  h.Press(platform::keys::kDown.code, true);
   EXPECT_EQ(h.v.state.TopLine, 51);
   h.Type(std::string(1, kEnter));
   EXPECT_EQ(h.v.state.TopLine, 51);
@@ -296,7 +320,7 @@ TEST(FindText, EscAtTheTextPromptChangesNothingButTheRepetition) {
   EXPECT_EQ(h.v.search.SearchText, "word");
   EXPECT_EQ(h.v.search.SearchKey, "WORD");
   EXPECT_FALSE(h.v.search.EnterRepeats);
-  EXPECT_EQ(h.v.search.LastPromptKey, 27);
+  EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kEsc);
   EXPECT_EQ(h.v.search.ResumeLine, 2);
   h.Type(std::string(1, kEnter));
   EXPECT_EQ(h.v.search.ResumeLine, 2);
@@ -314,7 +338,7 @@ TEST(FindText, RemembersTheRangeAnswerAndSharesTheRange) {
   Find(h, "word", 'l');
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, Centred("- Local search unsuccessful -"));
-  EXPECT_EQ(h.v.output.OutputRange, (manuscript::LineRange{1, 10}));
+  EXPECT_EQ(h.v.state.OutputRange, (manuscript::LineRange{1, 10}));
   EXPECT_FALSE(h.v.search.GlobalSearch);
 
   h.WhenWaiting([&] {
@@ -330,11 +354,11 @@ TEST(FindText, RemembersTheRangeAnswerAndSharesTheRange) {
   EXPECT_FALSE(h.mem().CursorVisible());
   EXPECT_TRUE(h.v.search.EnterRepeats);
 
-  h.Press(screen::kScanPgDn, true);  // TopLine 23: section C
+  h.Press(platform::keys::kPgDn.code, true);  // TopLine 23: section C
   Find(h, "word", kEsc);
-  EXPECT_EQ(h.v.output.OutputRange, (manuscript::LineRange{21, 30}));  // worked out after Esc
+  EXPECT_EQ(h.v.state.OutputRange, (manuscript::LineRange{21, 30}));  // worked out after Esc
   Find(h, "word", 'g');
-  EXPECT_EQ(h.v.output.OutputRange, (manuscript::LineRange{1, 30}));
+  EXPECT_EQ(h.v.state.OutputRange, (manuscript::LineRange{1, 30}));
   EXPECT_EQ(h.v.search.ResumeLine, 26);
   EXPECT_TRUE(h.v.search.GlobalSearch);
 }
@@ -374,7 +398,7 @@ TEST(FindText, EscDuringTheScanGoesBackToThePage) {
     SCOPED_TRACE(c.name);
     ViewerHarness h(LongBook(1000, {999}, "word").Build());
     StartOnPage(h);
-    h.Press(screen::kScanDown, true);
+    h.Press(platform::keys::kDown.code, true);
     const std::string page = support::ScreenText(h.mem(), 1, 25);
     h.terminal.PushString("fword\r\r");
     h.terminal.PushKey(c.key);

@@ -18,19 +18,19 @@ namespace {
 
 using support::ViewerHarness;
 
-constexpr uint8_t kEnter = screen::kKeyEnter;
-constexpr uint8_t kEsc = screen::kKeyEsc;
+constexpr uint8_t kEnter = platform::keys::kEnter.code;
+constexpr uint8_t kEsc = platform::keys::kEsc.code;
 
 struct Key {
   uint8_t code;
   bool extended = false;
 };
-const Key kUp{screen::kScanUp, true};
-const Key kDown{screen::kScanDown, true};
-const Key kLeft{screen::kScanLeft, true};
-const Key kRight{screen::kScanRight, true};
-const Key kHome{screen::kScanHome, true};
-const Key kEnd{screen::kScanEnd, true};
+const Key kUp{platform::keys::kUp.code, true};
+const Key kDown{platform::keys::kDown.code, true};
+const Key kLeft{platform::keys::kLeft.code, true};
+const Key kRight{platform::keys::kRight.code, true};
+const Key kHome{platform::keys::kHome.code, true};
+const Key kEnd{platform::keys::kEnd.code, true};
 
 std::string Numbered(const char* stem, int i) {
   return stem + std::string(i < 10 ? "0" : "") + std::to_string(i);
@@ -169,7 +169,7 @@ TEST(SectionMenu, EnterGoesToTheSectionAndEscKeepsThePage) {
   ViewerHarness h(SectionBook(3).Build());
   StartOnMenu(h, {kDown, kDown, {kEnter}});
   EXPECT_EQ(h.v.state.TopLine, 21);
-  EXPECT_EQ(h.v.search.LastPromptKey, 0);
+  EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kNoKey);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "text 3");
   EXPECT_EQ(support::RowText(h.mem(), 1, 1, 10), "Menu book ");
 
@@ -177,7 +177,7 @@ TEST(SectionMenu, EnterGoesToTheSectionAndEscKeepsThePage) {
   Queue(h, {{'m'}, kUp, {kEsc}});
   h.RunKeys();
   EXPECT_EQ(h.v.state.TopLine, 21);
-  EXPECT_EQ(h.v.search.LastPromptKey, kEsc);
+  EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kEsc);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "text 3");
   EXPECT_EQ(h.v.search.MenuSelection, 2);
   h.WhenWaiting([&] {
@@ -349,7 +349,7 @@ TEST(SectionMenu, DrawsTheBoxTitlesAndHelpLine) {
 
 TEST(SectionMenu, FollowsAChangeOfTheTerminalsSize) {
   ViewerHarness h(SectionBook(2).Build());
-  h.terminal.PushExtended(screen::kScanDown);
+  h.terminal.PushExtended(platform::keys::kDown.code);
   h.terminal.PushResize(30);
   h.WhenWaiting([&] {
     EXPECT_EQ(h.v.state.ScreenRows, 30);

@@ -9,10 +9,13 @@ namespace support {
 
 ViewerHarness::ViewerHarness(std::vector<uint8_t> image, ViewerSetup setup)
     : block(std::move(image)),
-      terminal(setup.rows, setup.colour),
+      os(setup.rows, setup.colour),
+      terminal(os.terminal),
+      clock(os.clock),
       book(manuscript::Open(block)),
       screen(terminal),
-      v{book, screen, clock, std::move(setup.args)} {
+      v{book, screen, os.services, std::move(setup.args)} {
+  terminal.SetColumns(setup.columns);
   screen::InitToolkit(screen);
   terminal.on_empty = [this](platform::HeadlessTerminal&) {
     if (!waiting_) return;
@@ -35,7 +38,11 @@ bool ViewerHarness::Start() {
 }
 
 bool ViewerHarness::Press(uint8_t code, bool extended) {
-  terminal.PushKey({extended, code});
+  return Press(platform::Key{extended, code});
+}
+
+bool ViewerHarness::Press(platform::Key key) {
+  terminal.PushKey(key);
   return RunKeys();
 }
 

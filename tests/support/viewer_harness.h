@@ -2,7 +2,7 @@
 //
 //   support::ViewerHarness h(support::BookBuilder().Lines(100, "text").Build());
 //   h.Start();                       // start-up and the first screen
-//   h.Press(screen::kScanEnd, true); // queued keys, then the key loop runs
+//   h.Press(platform::keys::kEnd);   // queued keys, then the key loop runs
 //   EXPECT_EQ(h.v.state.TopLine, 78);
 //   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "text");
 //
@@ -39,6 +39,7 @@ struct ViewerSetup {
   int rows = 25;
   bool colour = true;
   std::vector<std::string> args{};  // command-line parameters
+  int columns = 80;                 // the terminal's width
 };
 
 class ViewerHarness {
@@ -53,10 +54,11 @@ class ViewerHarness {
   // Queue one key (extended: a scan code), or plain keys one per byte, and
   // run the key loop on them; the same result as Start.
   bool Press(uint8_t code, bool extended = false);
+  bool Press(platform::Key key);
   bool Type(std::string_view keys);
   // Runs the key loop on whatever the script holds.
   bool RunKeys();
-  bool Ended() const { return v.state.quit; }
+  bool Ended() const { return viewer::RunIsOver(v); }
   // Runs `then` once, the next time the viewer waits for a key that the
   // script does not hold; it may look at the screen and push more keys.
   void WhenWaiting(std::function<void()> then);
@@ -64,8 +66,9 @@ class ViewerHarness {
   const platform::ScreenMemory& mem() const { return screen.mem; }
 
   std::vector<uint8_t> block;
-  platform::HeadlessTerminal terminal;
-  platform::FakeClock clock;
+  platform::HeadlessServices os;
+  platform::HeadlessTerminal& terminal;
+  platform::FakeClock& clock;
   manuscript::Manuscript book;
   screen::Screen screen;
   viewer::Viewer v;

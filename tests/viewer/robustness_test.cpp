@@ -7,9 +7,9 @@
 #include "books.h"
 #include "manuscript/layout.h"
 #include "screen/keys.h"
-#include "search/prompts.h"
 #include "support/screen_text.h"
 #include "support/viewer_harness.h"
+#include "viewer/dialog.h"
 #include "viewer/page.h"
 #include "viewer/status.h"
 
@@ -20,9 +20,11 @@ using support::ViewerHarness;
 
 // Every movement and display key, then I and a quit that is taken back.
 void Roam(ViewerHarness& h) {
-  for (uint8_t scan : {screen::kScanEnd, screen::kScanPgUp, screen::kScanPgDn, screen::kScanDown,
-                       screen::kScanUp, screen::kScanCtrlRight, screen::kScanRight,
-                       screen::kScanHome, screen::kScanCtrlPgDn, screen::kScanLeft}) {
+  for (uint8_t scan :
+       {platform::keys::kEnd.code, platform::keys::kPgUp.code, platform::keys::kPgDn.code,
+        platform::keys::kDown.code, platform::keys::kUp.code, platform::keys::kCtrlRight.code,
+        platform::keys::kRight.code, platform::keys::kHome.code, platform::keys::kCtrlPgDn.code,
+        platform::keys::kLeft.code}) {
     EXPECT_FALSE(h.Press(scan, true));
   }
   h.terminal.PushChar('i');
@@ -102,7 +104,7 @@ TEST(DamagedBlock, RandomBytesAreShownWithoutAFault) {
     h.Start();
     if (h.Ended()) continue;  // a section menu's Q may end it at once
     Roam(h);
-    for (int i = 0; i < 30; ++i) h.Press(screen::kScanPgDn, true);
+    for (int i = 0; i < 30; ++i) h.Press(platform::keys::kPgDn.code, true);
   }
 }
 
@@ -111,7 +113,9 @@ TEST(Resize, KeyLoopFollowsTheNewRowCount) {
     int rows;
     int expected_rows;
   };
-  for (const Case c : {Case{43, 43}, Case{20, 20}, Case{2, 4}}) {
+  // A terminal too small for the book gets the size notice instead
+  // (size_notice_test.cpp).
+  for (const Case c : {Case{43, 43}, Case{20, 20}}) {
     SCOPED_TRACE(c.rows);
     ViewerHarness h(viewer_test::NumberedBook(100));
     h.Start();
@@ -129,7 +133,7 @@ TEST(Resize, KeyLoopFollowsTheNewRowCount) {
                   viewer::NumberText(static_cast<uint16_t>(rows + 7), 4) + "%");
     EXPECT_EQ(support::RowText(h.mem(), 1, 1, 8), "Numbered");
     // The page step follows the new size.
-    h.Press(screen::kScanPgDn, true);
+    h.Press(platform::keys::kPgDn.code, true);
     EXPECT_EQ(h.v.state.TopLine, 10 + rows - 3);
   }
 }
@@ -140,7 +144,7 @@ TEST(Resize, DuringAPromptWaitsForTheKeyLoop) {
   h.terminal.PushChar('a');
   h.terminal.PushResize(30);
   h.terminal.PushChar(13);
-  EXPECT_EQ(search::PromptLine(h.v, "Text to find: ", ""), "a");
+  EXPECT_EQ(viewer::PromptLine(h.v, "Text to find: ", ""), "a");
   EXPECT_EQ(h.v.state.ScreenRows, 25);
   EXPECT_TRUE(h.screen.resize_pending);
   h.RunKeys();

@@ -4,41 +4,19 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 
 namespace platform::tty {
 namespace {
 
-constexpr Key Ext(int scan) {
-  return Key{true, static_cast<uint8_t>(scan)};
-}
-constexpr Key Chr(int ch) {
-  return Key{false, static_cast<uint8_t>(ch)};
-}
-
-// PC scan codes of the extended keys.
-constexpr Key kUp = Ext(0x48), kDown = Ext(0x50), kLeft = Ext(0x4B), kRight = Ext(0x4D);
-constexpr Key kPgUp = Ext(0x49), kPgDn = Ext(0x51), kHome = Ext(0x47), kEnd = Ext(0x4F);
-constexpr Key kIns = Ext(0x52), kDel = Ext(0x53), kShiftTab = Ext(0x0F);
-constexpr Key kCtrlLeft = Ext(0x73), kCtrlRight = Ext(0x74), kCtrlEnd = Ext(0x75);
-constexpr Key kCtrlPgDn = Ext(0x76), kCtrlHome = Ext(0x77), kCtrlPgUp = Ext(0x84);
-constexpr Key kCtrlUp = Ext(0x8D), kCtrlDown = Ext(0x91);
-constexpr Key kBackspace = Chr(8), kEnter = Chr(13);
-constexpr Key kCtrl2 =
-    Ext(0x03);  // Ctrl+2 (Ctrl+@, Ctrl+Space): the PC's one extended key of code 0
-
-// Function keys F1-F12, plain and with Shift, Ctrl or Alt.
-constexpr Key F(int n) {
-  return Ext(n <= 10 ? 0x3A + n : 0x85 + n - 11);
-}
-constexpr Key ShiftF(int n) {
-  return Ext(n <= 10 ? 0x53 + n : 0x87 + n - 11);
-}
-constexpr Key CtrlF(int n) {
-  return Ext(n <= 10 ? 0x5D + n : 0x89 + n - 11);
-}
-constexpr Key AltF(int n) {
-  return Ext(n <= 10 ? 0x67 + n : 0x8B + n - 11);
-}
+using keys::AltF, keys::CtrlF, keys::F, keys::ShiftF;
+using keys::kBackspace, keys::kCtrl2, keys::kEnter, keys::kShiftTab;
+using keys::kCtrlDown, keys::kCtrlEnd, keys::kCtrlHome, keys::kCtrlLeft, keys::kCtrlPgDn,
+    keys::kCtrlPgUp, keys::kCtrlRight, keys::kCtrlUp;
+using keys::kDel, keys::kDown, keys::kEnd, keys::kHome, keys::kIns, keys::kLeft, keys::kPgDn,
+    keys::kPgUp, keys::kRight, keys::kUp;
+constexpr auto Ext = keys::Extended;
+constexpr auto Chr = keys::Char;
 
 constexpr NamedKey kTerminfoKeys[] = {
     {"kcuu1", kUp},
@@ -250,7 +228,7 @@ constexpr std::array<uint8_t, 26> kAltLetters = {
 };
 
 constexpr int kKeyCodeBase = 0x4000;  // ncurses numbers its own keys far below
-constexpr char32_t kEsc = 0x1B;
+constexpr char32_t kEscChar = 0x1B;
 constexpr char32_t kDelete = 0x7F;
 constexpr size_t kLongestSequence = 32;
 
@@ -333,14 +311,14 @@ std::optional<Key> AltKeyOf(char32_t ch) {
 }
 
 EscapeOutcome DecodeEscape(std::span<const Input> after, bool nothing_more) {
-  if (after.empty()) return nothing_more ? Done(Chr(kEsc)) : kNeedMore;
+  if (after.empty()) return nothing_more ? Done(Chr(kEscChar)) : kNeedMore;
   const Input& first = after[0];
   if (first.is_code) {
     // ESC before a key ncurses recognised (Alt with that key): the key.
     std::optional<Key> key = KeyOfCode(first.value);
-    return key ? Done(key) : KeepLast(Chr(kEsc));
+    return key ? Done(key) : KeepLast(Chr(kEscChar));
   }
-  if (IsChar(first, kEsc)) return KeepLast(Chr(kEsc));
+  if (IsChar(first, kEscChar)) return KeepLast(Chr(kEscChar));
   if (IsChar(first, '[')) return DecodeControlSequence(after, nothing_more);
   if (IsChar(first, 'O')) return DecodeShiftedSequence(after, nothing_more);
   return Done(AltKeyOf(static_cast<char32_t>(first.value)));

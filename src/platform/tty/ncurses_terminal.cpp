@@ -171,6 +171,10 @@ int NcursesTerminal::Rows() {
   return curses_ != nullptr ? LINES : 25;
 }
 
+int NcursesTerminal::Columns() {
+  return curses_ != nullptr ? COLS : kColumns;
+}
+
 bool NcursesTerminal::HasColour() {
   return mode_ != ColourMode::kMonochrome;
 }
@@ -215,14 +219,22 @@ std::optional<KeyEvent> NcursesTerminal::ReadKey(int timeout_ms) {
   if (curses_ == nullptr) return std::nullopt;
   Deadline deadline(timeout_ms);
   for (;;) {
-    std::optional<Input> input = NextInput(deadline.Remaining());
-    if (!input) return std::nullopt;
-    if (std::optional<KeyEvent> event = Translate(*input)) return event;
+    // A quit that comes while a key is read (also in the middle of an
+    // escape sequence) wins over that key.
+    std::optional<KeyEvent> event;
+    if (!quit_) {
+      const std::optional<Input> input = NextInput(deadline.Remaining());
+      if (!input && !quit_) return std::nullopt;
+      if (input) event = Translate(*input);
+    }
+    if (quit_) return KeyEvent{KeyEvent::Kind::kQuit, {}, *std::exchange(quit_, std::nullopt)};
+    if (event) return event;
   }
 }
 
 // The next character or key code; waits at most timeout_ms (< 0: for ever)
-// and acts on the signals that come meanwhile.
+// and acts on the signals that come meanwhile. A signal that asks the run to
+// end is noted in quit_ and ends the wait without input.
 std::optional<Input> NcursesTerminal::NextInput(int timeout_ms) {
   if (pending_input_) return std::exchange(pending_input_, std::nullopt);
   Deadline deadline(timeout_ms);
@@ -237,7 +249,9 @@ std::optional<Input> NcursesTerminal::NextInput(int timeout_ms) {
       ActOnSignal(wake.signal);
     } else if (wake.hangup) {
       ActOnSignal(SIGHUP);
-    } else if (!wake.readable && remaining == 0) {
+    }
+    if (quit_) return std::nullopt;
+    if (!wake.signal && !wake.hangup && !wake.readable && remaining == 0) {
       return std::nullopt;
     }
   }
@@ -286,9 +300,9 @@ void NcursesTerminal::ActOnSignal(int signal) {
     Suspend();
     return;
   }
-  Close();
-  if (signal == SIGINT) std::exit(0);  // Ctrl+C ends the program as the reader's quit would
-  tty::EndBySignal(signal);
+  if (signal == SIGINT) quit_ = QuitSignal::kInterrupt;
+  if (signal == SIGTERM) quit_ = QuitSignal::kTerminate;
+  if (signal == SIGHUP) quit_ = QuitSignal::kHangUp;
 }
 
 // Ctrl+Z: give the terminal back, stop, and on continuing take it back and

@@ -17,11 +17,12 @@
 namespace platform {
 
 // Takes the terminal over while it lives and gives it back as it was found
-// (normal screen, echo, cursor, colours) on every way out: its destructor,
-// Ctrl+C (SIGINT: the program ends with exit code 0), SIGTERM and SIGHUP
-// (the program ends by that signal). Ctrl+Z stops the program with the
-// terminal given back and shows the screen again on continuing. Signals are
-// acted on in ReadKey. Only one may exist at a time.
+// (normal screen, echo, cursor, colours) when it is destroyed, and on exit().
+// Ctrl+C (SIGINT), SIGTERM and SIGHUP (also a terminal that went away) come
+// out of ReadKey as a quit event; ending the program is left to main (see
+// SystemServices::End). Ctrl+Z stops the program with the terminal given
+// back and shows the screen again on continuing. Signals are acted on in
+// ReadKey. Only one may exist at a time.
 class NcursesTerminal : public Terminal {
  public:
   // Nothing when standard input and output are not a terminal that the
@@ -32,6 +33,7 @@ class NcursesTerminal : public Terminal {
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
   int Rows() override;
+  int Columns() override;
   bool HasColour() override;
   void Present(const ScreenMemory& screen) override;
   std::optional<KeyEvent> ReadKey(int timeout_ms) override;
@@ -71,6 +73,7 @@ class NcursesTerminal : public Terminal {
   bool shown_valid_ = false;
 
   std::optional<tty::Input> pending_input_;  // read too far while decoding an escape
+  std::optional<QuitSignal> quit_;           // a signal to end the run, not yet reported
 };
 
 // The terminal of this program run, or nothing (see NcursesTerminal::Open).

@@ -7,6 +7,7 @@
 #   wait_row 2 "  First line"      # until row 2 reads exactly that
 #   wait_row_esc 3 $'\e[30m'       # until row 3, with escapes, holds that
 #   expect_ended "q"               # exit 0, normal screen, cursor, colours off
+#   expect_ended "SIGTERM" 143     # the same with another exit status
 
 viewer=$build/viewer
 makebook=$build/makebook
@@ -44,12 +45,13 @@ wait_row_esc() {
   fail "row $n should hold the escapes $(printf %q "$want"): $(row_esc "$n" | cat -v)"
 }
 
-# After the program has ended: exit status 0, the normal screen, the cursor
-# shown and no colour left on.
+# After the program has ended: exit status 0 (or the one given), the normal
+# screen, the cursor shown and no colour left on.
 expect_ended() {
-  local how=$1
+  local how=$1 status=${2:-0}
   tmux_wait_for "EXIT="
-  tmux_screen | grep -qx "EXIT=0" || fail "after $how the exit status is not 0: $(tmux_screen | grep EXIT=)"
+  tmux_screen | grep -qx "EXIT=$status" ||
+    fail "after $how the exit status is not $status: $(tmux_screen | grep EXIT=)"
   [[ $(tmux_var '#{alternate_on}') == 0 ]] || fail "after $how the alternate screen is still on"
   [[ $(tmux_var '#{cursor_flag}') == 1 ]] || fail "after $how the cursor is hidden"
   tmux_screen_esc | grep "EXIT=" | grep -q $'\e\\[' && fail "after $how colours are left on"

@@ -1,22 +1,31 @@
-#include "search/prompts.h"
+#include "viewer/dialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "screen/console.h"
+#include "screen/editor.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
 #include "viewer/startup.h"
 #include "viewer/status.h"
 
-namespace search {
+namespace viewer {
 namespace {
 
 constexpr size_t kMessageMax = 80;
 
 }  // namespace
 
-void WriteAtCursor(viewer::Viewer& v, std::string_view text) {
+QuestionScope::~QuestionScope() {
+  if (RunIsOver(v_)) return;
+  screen::CursorOff(v_.screen);
+  RestoreNormalColour(v_);
+  DrawTitleAndStatus(v_);
+}
+
+void WriteAtCursor(Viewer& v, std::string_view text) {
   screen::Screen& s = v.screen;
   const int column = screen::CursorColumn(s);
   const int row = screen::CursorRow(s);
@@ -24,42 +33,38 @@ void WriteAtCursor(viewer::Viewer& v, std::string_view text) {
   screen::CursorTo(s, column + static_cast<int>(text.size()), row);
 }
 
-std::string PromptLine(viewer::Viewer& v, std::string_view prompt, std::string_view offered) {
+std::string PromptLine(Viewer& v, std::string_view prompt, std::string_view offered,
+                       screen::FieldChars chars) {
   screen::Screen& s = v.screen;
+  QuestionScope scope(v);
   screen::SetConsoleColour(s, v.state.PromptAttr);
   std::string value(offered);
   screen::PromptEdit(s, 1, v.state.ScreenRows, kPromptFieldWidth, " " + std::string(prompt), value,
-                     v.search.LastPromptKey);
-  screen::CursorOff(s);
+                     v.state.LastPromptKey, chars);
   screen::CursorTo(s, 1, 1);
-  viewer::RestoreNormalColour(v);
-  viewer::DrawTitleAndStatus(v);
   return value;
 }
 
-void WaitEscMessage(viewer::Viewer& v, std::string_view message) {
+void WaitEscMessage(Viewer& v, std::string_view message) {
   screen::Screen& s = v.screen;
+  QuestionScope scope(v);
   std::string line = "  " + std::string(message.substr(0, kMessageMax)) + ".  Press Esc.  ";
   line.resize(std::min(line.size(), static_cast<size_t>(platform::kColumns)));
   screen::WriteAt(s, 1, v.state.ScreenRows, v.state.PromptAttr, line);
-  for (;;) {
-    const uint8_t key = screen::GetKey(s);
-    if (!s.ExtendedKey && key == screen::kKeyEsc) break;
+  while (!RunIsOver(v) && screen::GetKey(s) != platform::keys::kEsc) {
   }
-  viewer::DrawTitleAndStatus(v);
 }
 
-void AskYesNo(viewer::Viewer& v, std::string_view question, bool& answer) {
+void AskYesNo(Viewer& v, std::string_view question, bool& answer) {
+  QuestionScope scope(v);
   const std::string text = " " + std::string(question) + " ? (Y/N) " + (answer ? "Y " : "N ");
   const uint8_t key =
       AskOneKey(v, {.text = text, .attr = v.state.PromptAttr, .back = 2, .accepted = "\rNY"});
   if (key == 'N') answer = false;
   if (key == 'Y') answer = true;
-  viewer::RestoreNormalColour(v);
-  viewer::DrawTitleAndStatus(v);
 }
 
-uint8_t AskOneKey(viewer::Viewer& v, const OneKeyQuestion& q) {
+uint8_t AskOneKey(Viewer& v, const OneKeyQuestion& q) {
   screen::Screen& s = v.screen;
   screen::SetConsoleColour(s, q.attr);
   screen::CursorTo(s, 1, v.state.ScreenRows);
@@ -67,13 +72,14 @@ uint8_t AskOneKey(viewer::Viewer& v, const OneKeyQuestion& q) {
   screen::CursorTo(s, screen::CursorColumn(s) - q.back, screen::CursorRow(s));
   screen::CursorOn(s);
   for (;;) {
-    const uint8_t key = screen::UpperChar(screen::GetKey(s));
-    if (s.ExtendedKey && !q.any_key_kind) continue;
-    if (q.accepted.find(static_cast<char>(key)) != std::string_view::npos) {
+    const platform::Key key = screen::UpperKey(screen::GetKey(s));
+    if (RunIsOver(v)) return 0;
+    if (key.extended && !q.any_key_kind) continue;
+    if (q.accepted.find(static_cast<char>(key.code)) != std::string_view::npos) {
       screen::CursorOff(s);
-      return key;
+      return key.code;
     }
   }
 }
 
-}  // namespace search
+}  // namespace viewer

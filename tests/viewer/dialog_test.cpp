@@ -1,7 +1,9 @@
-// The bottom-line prompt, the Esc message and the Y/N question.
-#include "search/prompts.h"
+// The bottom-row dialog: the prompt, the Esc message and the Y/N question.
+#include "viewer/dialog.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "books.h"
 #include "screen/keys.h"
@@ -26,14 +28,14 @@ TEST(PromptLine, EditsTheOfferedValue) {
     const char* name;
     std::vector<Key> keys;
     std::string result;
-    uint8_t exit_key;
+    platform::Key exit_key;
   };
   const std::vector<Case> cases = {
-      {"a typed key replaces the offer", {{'X'}, {13}}, "X", 13},
-      {"End keeps it for editing", {{screen::kScanEnd, true}, {'X'}, {13}}, "abcX", 13},
-      {"Esc gives the offer back", {{'d'}, {'e'}, {27}}, "abc", 27},
-      {"Down accepts", {{'z'}, {screen::kScanDown, true}}, "z", screen::kScanDown},
-      {"Up accepts", {{screen::kScanUp, true}}, "abc", screen::kScanUp},
+      {"a typed key replaces the offer", {{'X'}, {13}}, "X", {false, 13}},
+      {"End keeps it for editing", {{0x4F, true}, {'X'}, {13}}, "abcX", {false, 13}},
+      {"Esc gives the offer back", {{'d'}, {'e'}, {27}}, "abc", {false, 27}},
+      {"Down accepts", {{'z'}, {0x50, true}}, "z", {true, 0x50}},
+      {"Up accepts", {{0x48, true}}, "abc", {true, 0x48}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -41,8 +43,8 @@ TEST(PromptLine, EditsTheOfferedValue) {
     h.Start();
     const std::string status = support::RowText(h.mem(), 25);
     Queue(h, c.keys);
-    EXPECT_EQ(search::PromptLine(h.v, "Text to find: ", "abc"), c.result);
-    EXPECT_EQ(h.v.search.LastPromptKey, c.exit_key);
+    EXPECT_EQ(viewer::PromptLine(h.v, "Text to find: ", "abc"), c.result);
+    EXPECT_EQ(h.v.state.LastPromptKey, c.exit_key);
     EXPECT_EQ(support::RowText(h.mem(), 25), status);
     EXPECT_FALSE(h.mem().CursorVisible());
     EXPECT_EQ(h.screen.console_attr, h.v.state.NormalAttr);
@@ -65,7 +67,7 @@ TEST(PromptLine, ShowsThePromptOverTheStatusLine) {
     EXPECT_EQ(h.mem().cursor_column, 19);
     h.terminal.PushChar(13);
   });
-  EXPECT_EQ(search::PromptLine(h.v, "Text to find: ", "abc"), "abc");
+  EXPECT_EQ(viewer::PromptLine(h.v, "Text to find: ", "abc"), "abc");
 }
 
 TEST(WaitEscMessage, WaitsForAPlainEsc) {
@@ -73,14 +75,14 @@ TEST(WaitEscMessage, WaitsForAPlainEsc) {
   h.Start();
   const std::string status = support::RowText(h.mem(), 25);
   const std::string message(70, 'm');
-  Queue(h, {{13}, {' '}, {screen::kScanUp, true}, {27, true}});
+  Queue(h, {{13}, {' '}, {0x48, true}, {27, true}});
   h.WhenWaiting([&] {
     // 2 + 70 + 15 characters, cut at column 80.
     EXPECT_EQ(support::RowText(h.mem(), 25), "  " + message + ".  Press");
     EXPECT_EQ(support::AttrRuns(h.mem(), 25), "1F*80");
     h.terminal.PushChar(27);
   });
-  search::WaitEscMessage(h.v, message);
+  viewer::WaitEscMessage(h.v, message);
   EXPECT_EQ(h.terminal.Pending(), 0u);
   EXPECT_EQ(support::RowText(h.mem(), 25), status);
 }
@@ -94,7 +96,7 @@ TEST(WaitEscMessage, ShortMessageLeavesTheRestOfTheRow) {
     EXPECT_EQ(support::RowText(h.mem(), 25), shown + status.substr(shown.size()));
     h.terminal.PushChar(27);
   });
-  search::WaitEscMessage(h.v, "File write error");
+  viewer::WaitEscMessage(h.v, "File write error");
 }
 
 TEST(AskYesNo, TakesTheReply) {
@@ -127,10 +129,45 @@ TEST(AskYesNo, TakesTheReply) {
       EXPECT_TRUE(h.mem().CursorVisible());
       Queue(h, c.keys);
     });
-    search::AskYesNo(h.v, "Pause after each page", answer);
+    viewer::AskYesNo(h.v, "Pause after each page", answer);
     EXPECT_EQ(answer, c.result);
     EXPECT_EQ(support::RowText(h.mem(), 25), status);
     EXPECT_FALSE(h.mem().CursorVisible());
+  }
+}
+
+// A signal that ends the run while a question waits for its answer ends
+// the question at once: it returns to its caller, nothing is drawn over the
+// bottom row any more, and the keys typed after the signal stay unread.
+TEST(Dialog, AQuitWhileWaitingEndsTheQuestion) {
+  struct Case {
+    const char* name;
+    std::function<void(viewer::Viewer&)> ask;
+  };
+  const std::vector<Case> cases = {
+      {"PromptLine", [](viewer::Viewer& v) { viewer::PromptLine(v, "Text to find: ", "abc"); }},
+      {"WaitEscMessage", [](viewer::Viewer& v) { viewer::WaitEscMessage(v, "File write error"); }},
+      {"AskYesNo",
+       [](viewer::Viewer& v) {
+         bool answer = true;
+         viewer::AskYesNo(v, "Pause after each page", answer);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(viewer_test::NumberedBook(40));
+    h.Start();
+    std::string asked;
+    h.WhenWaiting([&] {
+      asked = support::RowText(h.mem(), 25);
+      h.terminal.PushQuit(platform::QuitSignal::kTerminate);
+      h.terminal.PushString("y\r\x1b");
+    });
+    c.ask(h.v);
+    EXPECT_TRUE(h.Ended());
+    EXPECT_EQ(h.screen.quit_signal, platform::QuitSignal::kTerminate);
+    EXPECT_EQ(support::RowText(h.mem(), 25), asked);
+    EXPECT_EQ(h.terminal.Pending(), 3u);
   }
 }
 

@@ -1,0 +1,29 @@
+#include "platform/tty/system_services.h"
+
+#include <csignal>
+#include <utility>
+
+#include "platform/output/printer_choice.h"
+#include "platform/tty/signals.h"
+
+namespace platform {
+
+std::unique_ptr<SystemServices> SystemServices::Open() {
+  std::unique_ptr<NcursesTerminal> terminal = NcursesTerminal::Open();
+  if (!terminal) return nullptr;
+  return std::unique_ptr<SystemServices>(new SystemServices(std::move(terminal)));
+}
+
+SystemServices::SystemServices(std::unique_ptr<NcursesTerminal> terminal)
+    : terminal_(std::move(terminal)),
+      printer_(OpenPrinterChannel()),
+      services_{*terminal_, clock_, output_files_, *printer_} {}
+
+int SystemServices::End(std::optional<QuitSignal> quit) {
+  terminal_.reset();
+  if (quit == QuitSignal::kTerminate) tty::EndBySignal(SIGTERM);
+  if (quit == QuitSignal::kHangUp) tty::EndBySignal(SIGHUP);
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// The real Services of a viewer run: the user's terminal (ncursesw), the
+// system clock, the file service and the printer channel, and the way the
+// run ends once the viewer has returned.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/output/system_output_files.h"
+#include "platform/printer_channel.h"
+#include "platform/services.h"
+#include "platform/tty/ncurses_terminal.h"
+#include "platform/tty/system_clock.h"
+
+namespace platform {
+
+class SystemServices {
+ public:
+  // Nothing when there is no terminal to show the book on (see
+  // NcursesTerminal::Open).
+  static std::unique_ptr<SystemServices> Open();
+  SystemServices(const SystemServices&) = delete;
+  SystemServices& operator=(const SystemServices&) = delete;
+
+  Services& services() { return services_; }
+
+  // Gives the terminal back as it was found, then the exit status of the
+  // program: 0 after the reader's quit or Ctrl+C; after SIGTERM or SIGHUP
+  // the program does not return from here but ends by that signal's
+  // default action (status 143 or 129 in a shell), as it would uncaught.
+  int End(std::optional<QuitSignal> quit);
+
+ private:
+  explicit SystemServices(std::unique_ptr<NcursesTerminal> terminal);
+
+  std::unique_ptr<NcursesTerminal> terminal_;
+  SystemClock clock_;
+  SystemOutputFiles output_files_;
+  std::unique_ptr<PrinterChannel> printer_;
+  Services services_;
+};
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+// The bottom-row dialog that every command uses: prompts with a line
+// editor, yes/no and one-key questions, and messages. Each leaves the screen
+// as the page had it: QuestionScope restores the console colour, the cursor,
+// the title and the status line when a question is over. Once the run is
+// over (RunIsOver) each returns at once with what it has.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/key_codes.h"
+#include "screen/editor.h"
+#include "viewer/viewer.h"
+
+namespace viewer {
+
+inline constexpr int kPromptFieldWidth = 37;
+
+// While it lives a question owns the bottom row; on the way out (also when
+// the run ended meanwhile, when nothing is drawn) the cursor goes off, the
+// console colour back to NormalAttr and the title and status lines are
+// drawn again.
+class QuestionScope {
+ public:
+  explicit QuestionScope(Viewer& v) : v_(v) {}
+  ~QuestionScope();
+  QuestionScope(const QuestionScope&) = delete;
+  QuestionScope& operator=(const QuestionScope&) = delete;
+
+ private:
+  Viewer& v_;
+};
+
+// text at the cursor in the console colour; the cursor moves after it.
+void WriteAtCursor(Viewer& v, std::string_view text);
+// " " + prompt and a 37-wide field holding offered; the edited text (offered
+// after Esc). The key that ended it is left in LastPromptKey. chars: what
+// the field takes (screen::FieldChars).
+std::string PromptLine(Viewer& v, std::string_view prompt, std::string_view offered,
+                       screen::FieldChars chars = screen::FieldChars::kTypeable);
+// "  " + message + ".  Press Esc.  " in PromptAttr until a plain Esc.
+void WaitEscMessage(Viewer& v, std::string_view message);
+// " " + question + " ? (Y/N) " with answer as default; answer takes the reply.
+void AskYesNo(Viewer& v, std::string_view question, bool& answer);
+
+// The one-key question: text written at column 1 of the bottom row in attr,
+// the cursor moved `back` columns onto the default letter and shown, then
+// keys read upper-cased until one of `accepted` comes (extended keys are
+// skipped unless any_key_kind). Returns that key's code with the cursor
+// hidden, or 0 when the run ended meanwhile; the caller holds a
+// QuestionScope for the rest.
+struct OneKeyQuestion {
+  std::string_view text;
+  uint8_t attr = 0;
+  int back = 2;
+  std::string_view accepted;  // e.g. "\rGL\x1b"
+  bool any_key_kind = false;  // true: the extended flag is not looked at
+};
+uint8_t AskOneKey(Viewer& v, const OneKeyQuestion& q);
+
+}  // namespace viewer
