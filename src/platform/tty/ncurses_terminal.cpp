@@ -140,17 +140,10 @@ void NcursesTerminal::ChooseCharacters() {
 // and its key reading never draws over the screen.
 void NcursesTerminal::SetUpWriter() {
   tty::TerminalCaps caps = tty::ReadTerminalCaps();
-  mode_ =
-      tty::ChooseColourMode(caps.has_colours, caps.colours, caps.pairs, std::getenv("NO_COLOR"));
-  const tty::Palette palette =
-      tty::ChoosePalette(caps.colours, std::getenv("COLORTERM"), std::getenv("BOOK_PALETTE"));
-  // A terminal of direct colour shows all sixteen, whatever its description counts.
-  if (mode_ == ColourMode::kColour8 && palette == tty::Palette::kVgaDirect) {
-    mode_ = ColourMode::kColour16;
-  }
-  const bool sixteen = mode_ == ColourMode::kColour16;
-  writer_ = std::make_unique<tty::ScreenWriter>(std::move(caps), mode_, utf8_,
-                                                sixteen ? palette : tty::Palette::kTerminal);
+  const tty::WriterColours colours = tty::ChooseWriterColours(
+      caps, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("BOOK_PALETTE"));
+  mode_ = colours.mode;
+  writer_ = std::make_unique<tty::ScreenWriter>(std::move(caps), mode_, utf8_, colours.palette);
 }
 
 // The common sequences first, then what the terminal description says,

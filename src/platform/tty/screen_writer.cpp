@@ -47,6 +47,18 @@ bool SameRow(const Cell* a, const Cell* b) {
 
 }  // namespace
 
+WriterColours ChooseWriterColours(const TerminalCaps& caps, const char* no_colour,
+                                  const char* colorterm, const char* book_palette) {
+  WriterColours chosen;
+  chosen.mode = ChooseColourMode(caps.has_colours, caps.colours, caps.pairs, no_colour);
+  const Palette palette = ChoosePalette(caps.colours, colorterm, book_palette);
+  if (chosen.mode == ColourMode::kColour8 && palette == Palette::kVgaDirect) {
+    chosen.mode = ColourMode::kColour16;
+  }
+  if (chosen.mode == ColourMode::kColour16) chosen.palette = palette;
+  return chosen;
+}
+
 ScreenWriter::ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8, Palette palette)
     : caps_(std::move(caps)), mode_(mode) {
   for (int code = 0; code < 256; ++code) {

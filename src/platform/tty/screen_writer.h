@@ -18,6 +18,18 @@
 
 namespace platform::tty {
 
+// How colours are shown on a terminal: the mode from its description and
+// NO_COLOR (no_colour), the palette from COLORTERM and BOOK_PALETTE (see
+// ChoosePalette; null when unset). A terminal of direct colour shows all
+// sixteen colours whatever its description counts; on fewer than sixteen the
+// palette is the terminal's own.
+struct WriterColours {
+  ColourMode mode = ColourMode::kMonochrome;
+  Palette palette = Palette::kTerminal;
+};
+WriterColours ChooseWriterColours(const TerminalCaps& caps, const char* no_colour,
+                                  const char* colorterm, const char* book_palette);
+
 class ScreenWriter {
  public:
   // utf8: the terminal shows Unicode glyphs (else ASCII look-alikes).
