@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -37,6 +38,10 @@ class ScreenMemory {
     if (index < 0 || index >= CellCount()) return Cell{};
     return cells_[static_cast<std::size_t>(index)];
   }
+  // count copies of cell, or the characters of text in attr, from index on in
+  // cell order, as one block; what falls outside the grid is dropped.
+  void Fill(int index, int count, Cell cell);
+  void Write(int index, std::string_view text, uint8_t attr);
   static int IndexOf(int column, int row) { return (row - 1) * kColumns + (column - 1); }
   Cell At(int column, int row) const { return Get(IndexOf(column, row)); }
 
