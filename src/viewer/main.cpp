@@ -1,7 +1,7 @@
 // The viewer program: shows the book it carries inside itself.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +19,13 @@
 namespace {
 
 // --help and --version on standard output; 1 when it could not be written.
+// C's streams, not iostreams: their set-up at every start would cost the
+// resident memory of the C++ locale machinery.
 int Introduce(viewer::Introduction asked, const std::string& name) {
-  std::cout << (asked == viewer::Introduction::kHelp ? viewer::HelpText(name)
-                                                     : viewer::VersionText(name));
-  return std::cout.flush() ? 0 : 1;
+  const std::string text =
+      asked == viewer::Introduction::kHelp ? viewer::HelpText(name) : viewer::VersionText(name);
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 // Whether the terminal can show the book; when not, the reason is told and
@@ -37,7 +40,7 @@ bool TerminalWillDo(const std::string& name) {
   if (trouble == TerminalTrouble::kNotATerminal) {
     platform::tty::WriteConsoleText(line);
   } else {
-    std::cerr << line;
+    std::fputs(line.c_str(), stderr);
   }
   return false;
 }

@@ -72,6 +72,7 @@ ScreenWriter::ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8, Palett
     }
   }
   ChooseColours(palette);
+  shortest_address_ = CursorAddress(0, 0).size();
 }
 
 // The strings that set each terminal colour number of a look.
@@ -351,11 +352,9 @@ void ScreenWriter::WriteCell(Cell cell, int row, int column, std::string& out) {
 // of them can be written over again instead of moving across it.
 void ScreenWriter::MoveTo(int row, int column, const Cell* row_cells, std::string& out) {
   if (position_known_ && row == row_ && column == column_) return;
-  const std::string absolute = CursorAddress(row, column);
-  std::string best;
+  std::string relative;
   bool found = false;
   if (position_known_) {
-    std::string relative;
     if (row == row_) {
       relative = Horizontal(column_, column, row_cells);
       found = !relative.empty();
@@ -372,13 +371,14 @@ void ScreenWriter::MoveTo(int row, int column, const Cell* row_cells, std::strin
         found = true;
       }
     }
-    if (found && relative.size() < absolute.size()) {
-      best = std::move(relative);
-    } else {
-      found = false;
-    }
   }
-  out += found ? best : absolute;
+  // The address is composed only where a relative move might not be shorter.
+  if (found && relative.size() < shortest_address_) {
+    out += relative;
+  } else {
+    const std::string absolute = CursorAddress(row, column);
+    out += found && relative.size() < absolute.size() ? relative : absolute;
+  }
   row_ = row;
   column_ = column;
   position_known_ = true;

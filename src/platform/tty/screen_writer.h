@@ -126,6 +126,8 @@ class ScreenWriter {
   int region_bottom_ = 0;
   bool region_known_ = false;
 
+  size_t shortest_address_ = 0;  // no cursor address is shorter (that of the top left)
+
   Expansions hpa_{caps_.hpa}, cuf_{caps_.cuf}, cub_{caps_.cub}, cud_{caps_.cud}, cuu_{caps_.cuu};
 };
 
