@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "manuscript/manuscript.h"
+#include "output/send_to_file.h"
+#include "platform/output/system_output_files.h"
 #include "platform/tty/console_text.h"
 #include "platform/tty/system_services.h"
 #include "platform/tty/terminal_check.h"
@@ -25,20 +27,29 @@ int Introduce(viewer::Introduction asked, const std::string& name) {
   return std::cout.flush() ? 0 : 1;
 }
 
-// Whether the terminal can show the book; when not, the reason is told and
-// false comes back. A redirected output is told on the terminal itself, a
-// terminal type that will not do on standard error.
+// With standard output no terminal (`book > file`, `book | grep`), the
+// book's text as T writes the whole book into a file, on standard output: 0
+// once it is all written. A book that does not allow sending its text to a
+// file writes nothing and says so. A write error (a full disk) ends with 1
+// and no message, a reader gone away (`book | head -1`) by SIGPIPE, as `cat`
+// ends then.
+int WriteBookText(const std::string& name) {
+  const manuscript::Manuscript book = manuscript::Open(viewer::EmbeddedBlock());
+  if (!output::MaySendToFile(book)) {
+    std::cerr << name << ": this book does not allow its text to be sent to a file\n";
+    return 1;
+  }
+  const std::unique_ptr<platform::OutputFile> out = platform::StandardOutputFile();
+  return output::WriteWholeBook(book, *out) ? 0 : 1;
+}
+
+// Whether the terminal type can show the book; when not, the reason is told
+// on standard error and false comes back.
 bool TerminalWillDo(const std::string& name) {
   using platform::tty::TerminalTrouble;
   const TerminalTrouble trouble = platform::tty::CheckTerminal();
   if (trouble == TerminalTrouble::kNone) return true;
-  const std::string line =
-      name + ": " + platform::tty::TermTroubleText(trouble, std::getenv("TERM")) + "\n";
-  if (trouble == TerminalTrouble::kNotATerminal) {
-    platform::tty::WriteConsoleText(line);
-  } else {
-    std::cerr << line;
-  }
+  std::cerr << name << ": " << platform::tty::TermTroubleText(trouble, std::getenv("TERM")) << "\n";
   return false;
 }
 
@@ -55,6 +66,7 @@ int main(int argc, char** argv) {
     platform::tty::WriteConsoleText("\n" + viewer::BadColourText() + "\n");
     return 0;
   }
+  if (!platform::tty::OutputIsTerminal()) return WriteBookText(name);
   if (!TerminalWillDo(name)) return 1;
   std::unique_ptr<platform::SystemServices> os = platform::SystemServices::Open();
   if (!os) {
