@@ -1,6 +1,8 @@
 // The viewer program: shows the book it carries inside itself.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -30,9 +32,9 @@ int Introduce(viewer::Introduction asked, const std::string& name) {
 // With standard output no terminal (`book > file`, `book | grep`), the
 // book's text as T writes the whole book into a file, on standard output: 0
 // once it is all written. A book that does not allow sending its text to a
-// file writes nothing and says so. A write error (a full disk) ends with 1
-// and no message, a reader gone away (`book | head -1`) by SIGPIPE, as `cat`
-// ends then.
+// file writes nothing and says so. A write error (a full disk) is told with
+// the system's reason and ends with 1; a reader gone away (`book | head -1`)
+// ends the program by SIGPIPE, as it ends `cat`.
 int WriteBookText(const std::string& name) {
   const manuscript::Manuscript book = manuscript::Open(viewer::EmbeddedBlock());
   if (!output::MaySendToFile(book)) {
@@ -40,7 +42,14 @@ int WriteBookText(const std::string& name) {
     return 1;
   }
   const std::unique_ptr<platform::OutputFile> out = platform::StandardOutputFile();
-  return output::WriteWholeBook(book, *out) ? 0 : 1;
+  errno = 0;
+  if (output::WriteWholeBook(book, *out)) return 0;
+  // errno still holds the failed write's or close's reason: nothing since
+  // has made a system call that could fail.
+  const int error = errno;
+  std::cerr << name << ": cannot write the book's text: "
+            << (error != 0 ? std::strerror(error) : "the output took no more") << "\n";
+  return 1;
 }
 
 // Whether the terminal type can show the book; when not, the reason is told

@@ -2,9 +2,9 @@
 # A book program outside a terminal, as Unix readers behave: with its output
 # redirected or piped it writes the whole book's text, the same bytes as T
 # with W on the terminal (tmux), and ends with 0; a book that allows no
-# files writes nothing and says so; a write error (a full device, a closed
-# pipe) is never a success; with only its input redirected it still takes
-# its keys from the terminal.
+# files writes nothing and says so; a reader gone away ends it by SIGPIPE,
+# another write error (a full device) is told and ends with 1; with only its
+# input redirected it still takes its keys from the terminal.
 # Usage: piped_test.sh <build dir>
 set -euo pipefail
 build=$(cd "${1:?usage: piped_test.sh <build dir>}" && pwd)
@@ -72,7 +72,7 @@ for name in printonly nooutput; do
     fail "$name: stderr says \"$(cat err)\""
 done
 
-# --- Write errors: never a success, and no message -------------------------------------
+# --- Write errors: never a success; a reader gone away ends it quietly, as cat ----------
 # A reader that has gone away before the first write: the end by SIGPIPE, as
 # `cat` ends (141), or status 1 where SIGPIPE is ignored.
 status=$({ { sleep 0.5; "$tour" 2>err && echo 0 >&3 || echo $? >&3; } | true; } 3>&1)
@@ -83,7 +83,8 @@ status=$({ (
   { sleep 0.5; "$tour" 2>err && echo 0 >&3 || echo $? >&3; } | true
 ); } 3>&1)
 ((status == 1)) || fail "into a closed pipe with SIGPIPE ignored the run ended with $status"
-[[ -s err ]] && fail "into a closed pipe with SIGPIPE ignored the run wrote on stderr: $(cat err)"
+[[ $(cat err) == "tour: cannot write the book's text: Broken pipe" ]] ||
+  fail "into a closed pipe with SIGPIPE ignored stderr says \"$(cat err)\""
 # A reader that takes only the start (`book | head -c 100`): its bytes, no
 # message, and the same end as `cat` of the same text (SIGPIPE, 141).
 ./long >long.txt 2>err || fail "the long book into a file ended with $?"
@@ -102,7 +103,8 @@ mknod full c 1 7 || fail "cannot make a full device"
 status=0
 "$tour" >full 2>err || status=$?
 ((status == 1)) || fail "onto a full device the run ended with $status"
-[[ -s err ]] && fail "onto a full device the run wrote on stderr: $(cat err)"
+[[ $(cat err) == "tour: cannot write the book's text: No space left on device" ]] ||
+  fail "onto a full device stderr says \"$(cat err)\""
 
 # --- Only the input redirected: the keys come from the terminal --------------------------
 start "'$tour' </dev/null"
