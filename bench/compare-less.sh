@@ -2,7 +2,9 @@
 # The viewer and less side by side on one reading of the same text: a book of
 # the greatest size (its text fills the book), then 50 PgDn, 50 Down, a search
 # that finds nothing, 8 Home and quit, each key sent once the program has
-# settled. Both run in tmux (80x25, TERM=tmux-256color: no bce, no rep).
+# settled. Both run in tmux, 80x25, with the terminal type BENCH_TERM
+# (default tmux-256color: no bce, no rep; xterm-256color has both, and tmux
+# acts on both).
 #
 #   instructions       valgrind --tool=callgrind, the whole run
 #   bytes              what reaches the terminal (tmux pipe-pane), the whole run
@@ -18,6 +20,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${RUNS:-5}
+term=${BENCH_TERM:-tmux-256color}
 viewer=$build/viewer
 makebook=$build/makebook
 for tool in "$viewer" "$makebook"; do
@@ -116,7 +119,7 @@ read_once() {
   if [[ $program == viewer ]]; then command="'$work/book'"; else command="less '$work/book.txt'"; fi
   rm -f "$work/pane.out" "$work/keys.log" "$work/go"
   tm kill-server 2>/dev/null || true
-  tm -u start-server \; set-option -g default-terminal tmux-256color \; \
+  tm -u start-server \; set-option -g default-terminal "$term" \; \
     set-option -g status off \; set-option -g remain-on-exit on \; \
     new-session -d -s bench -x 80 -y 25 \
     "while [ ! -e '$work/go' ]; do sleep 0.02; done; LESS= LESSHISTFILE=- exec $* $command"
@@ -165,7 +168,7 @@ measure less
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }'; }
 mega() { awk -v a="$1" -v d="$2" 'BEGIN { printf "%.1f", a / d }'; }
-echo "A book of $lines lines; TERM=tmux-256color, 80x25; memory: median of $runs runs."
+echo "A book of $lines lines; TERM=$term, 80x25; memory: median of $runs runs."
 echo
 echo "| | viewer | less | viewer/less | goal |"
 echo "|---|---|---|---|---|"
