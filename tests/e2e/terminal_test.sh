@@ -82,6 +82,14 @@ for cell in "48;5;19m1" "48;5;130m6" "48;5;248m7" "48;5;63m9"; do
 done
 tmux_keys q
 tmux_wait_for "EXIT="
+# With COLORTERM=truecolor they come as the VGA's values themselves.
+start_prog "BOOK_PALETTE= COLORTERM=truecolor"
+colours=$(tmux_screen_esc | sed -n 2p)
+for cell in "48;2;0;0;170m1" "48;2;170;85;0m6" "48;2;170;170;170m7" "48;2;85;85;255m9"; do
+  [[ $colours == *"$cell"* ]] || fail "direct-colour background ${cell: -1} should be ESC[${cell%m*}m: $colours"
+done
+tmux_keys q
+tmux_wait_for "EXIT="
 start_prog "LC_ALL=C LANG="
 
 # --- Keys ---------------------------------------------------------------------
