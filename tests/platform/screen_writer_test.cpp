@@ -263,6 +263,67 @@ TEST(ScreenWriterTest, ScrollsOfDifferentBandsInTurn) {
   }
 }
 
+// A fixed sequence of pseudo-random changes as the viewer makes them (pages,
+// scrolls of one row over bands of rows, short texts, runs of blanks and of
+// one character, colours, the cursor): after each, the model terminal shows
+// every cell as it should be.
+TEST(ScreenWriterTest, EveryChangeOfALongSequenceIsShown) {
+  for (const Description& description : kDescriptions) {
+    SCOPED_TRACE(description.name);
+    WriterFixture f(description);
+    ASSERT_TRUE(f.loaded());
+    ScreenMemory& s = f.screen();
+    WritePage(s, 1);
+    f.Update();
+    uint32_t x = 12345;
+    auto next = [&x](uint32_t below) {
+      x = x * 1103515245u + 12345u;
+      return static_cast<int>((x >> 8) % below);
+    };
+    const uint8_t attrs[] = {kText, kBold, kBar, 0x07, 0x4E, 0x00, 0x8F};
+    for (int step = 0; step < 400; ++step) {
+      SCOPED_TRACE(step);
+      const int row = 1 + next(kRows), column = 1 + next(kColumns);
+      const uint8_t attr = attrs[next(std::size(attrs))];
+      switch (next(6)) {
+        case 0:
+          WritePage(s, next(500));
+          break;
+        case 1: {
+          const int top = 1 + next(kRows - 1), bottom = top + 1 + next(kRows - top);
+          const bool up = next(2) == 0;
+          MoveRows(s, up ? top : top + 1, up ? bottom - 1 : bottom, up ? -1 : 1);
+          WriteLine(s, up ? bottom : top, next(500));
+          break;
+        }
+        case 2:
+          WriteText(s, column, row, "word" + std::to_string(step), attr);
+          break;
+        case 3:
+          WriteText(s, column, row, std::string(static_cast<size_t>(kColumns + 1 - column), ' '),
+                    attr);
+          break;
+        case 4:
+          WriteText(s, column, row, std::string(static_cast<size_t>(1 + next(30)), '\xC4'), attr);
+          break;
+        default:
+          s.cursor_start = next(2) == 0 ? 0 : 6;
+          s.cursor_end = s.cursor_start == 0 ? 0 : 7;
+          s.cursor_row = row;
+          s.cursor_column = column;
+          break;
+      }
+      f.Update();
+      f.ExpectShown();
+      if (testing::Test::HasFailure()) return;
+      if (s.CursorVisible()) {
+        ASSERT_EQ(f.model().cursor_row(), s.cursor_row - 1);
+        ASSERT_EQ(f.model().cursor_column(), s.cursor_column - 1);
+      }
+    }
+  }
+}
+
 // Blanks at the end of a row are erased only where erasing fills with the
 // current background; elsewhere the description's erase would show the
 // terminal's own background, and the model catches that.
