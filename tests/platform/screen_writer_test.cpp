@@ -341,6 +341,43 @@ TEST(ScreenWriterTest, ErasesToTheEndOfARowOnlyWithBce) {
   }
 }
 
+// On a monochrome display a blank has the terminal's own background, which
+// erasing fills with on every terminal: blanks to the end of a row are
+// erased with or without bce, unless they are shown reversed.
+TEST(ScreenWriterTest, MonochromeBlanksAreErasedEverywhere) {
+  struct Case {
+    const char* name;
+    uint8_t attr;
+    bool erased;
+  };
+  const Case cases[] = {{"normal blanks", 0x07, true}, {"reversed blanks", 0x70, false}};
+  for (const Description& description : kDescriptions) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(description.name) + ": " + c.name);
+      TerminalCaps caps;
+      ASSERT_TRUE(LoadTerminalCaps(description.name, caps));
+      const std::string el = caps.el;
+      ScreenWriter writer(std::move(caps), ColourMode::kMonochrome, true);
+      writer.Cleared();
+      ScreenMemory screen(kRows);
+      WriteText(screen, 1, 12, std::string(kColumns, 'x'), 0x07);
+      AnsiScreen model(kRows, kColumns, description.bce);
+      std::string out;
+      writer.Update(screen, kRows, kColumns, out);
+      WriteText(screen, 1, 12, "kept" + std::string(kColumns - 4, ' '), c.attr);
+      WriteText(screen, 1, 12, "kept", 0x07);
+      writer.Update(screen, kRows, kColumns, out);
+      model.Feed(out);
+      EXPECT_EQ(model.unknown(), "");
+      EXPECT_EQ(out.find("kept" + el) != std::string::npos, c.erased) << out;
+      for (int column = 4; column < kColumns; ++column) {
+        ASSERT_EQ(model.At(11, column).ch, U' ') << "column " << column + 1;
+        ASSERT_EQ(model.At(11, column).reverse, !c.erased) << "column " << column + 1;
+      }
+    }
+  }
+}
+
 // A stopped and continued program: the terminal was cleared, and the last
 // screen comes back whole.
 TEST(ScreenWriterTest, RepaintDrawsTheLastScreenAgain) {

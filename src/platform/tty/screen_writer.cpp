@@ -259,8 +259,11 @@ void ScreenWriter::SetRegion(int top, int bottom, std::string& out) {
 // A cell that erasing to the end of the row shows as it should be: a blank
 // whose look lies only in its background colour.
 bool ScreenWriter::ErasesToEnd(Cell cell) const {
-  if (!caps_.bce || caps_.el.empty()) return false;
+  if (caps_.el.empty()) return false;
   const CellLook& look = Look(cell);
+  // Without bce erasing fills with the terminal's own background, which is
+  // the look's only where the look has no colours (monochrome).
+  if (!caps_.bce && look.bg >= 0) return false;
   if (look.reverse || look.underline) return false;
   return cell.ch == ' ' || cell.ch == 0 || Invisible(cell);
 }
