@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/headless_launch.h"
 #include "platform/screen_memory.h"
 #include "platform/services.h"
 #include "platform/terminal.h"
@@ -102,7 +103,10 @@ struct HeadlessServices {
 
   HeadlessTerminal terminal;
   FakeClock clock;
-  Services services{terminal, clock};
+  HeadlessDisk disk;
+  HeadlessProcesses processes{disk, terminal};
+  FakeExpandedMemory ems;
+  Services services{terminal, clock, disk, processes, ems};
 };
 
 }  // namespace platform

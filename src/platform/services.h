@@ -7,19 +7,23 @@
 // benchmarks.
 #pragma once
 
+#include "platform/disk.h"
+#include "platform/expanded_memory.h"
+#include "platform/processes.h"
 #include "platform/terminal.h"
 
 namespace platform {
 
 struct Services {
-  Terminal& terminal;  // the screen shown and the keys read
-  Clock& clock;        // waits
+  Terminal& terminal;    // the screen shown and the keys read
+  Clock& clock;          // waits
+  Disk& disk;            // program lookup and swap file: entries, create, delete
+  Processes& processes;  // programs started from links, and the terminal meanwhile
+  ExpandedMemory& ems;   // the launcher's expanded memory (none on Linux)
   // Still to come, each with its headless twin:
   //   files      - create exclusively, write, rename over, delete, exists,
-  //                free space: what file output and the launcher need;
-  //   printer    - the printer channel: ready?, begin a job, write, end;
-  //   processes  - start a program with arguments and environment, wait
-  //                for it, say why it could not start.
+  //                free space: what file output needs;
+  //   printer    - the printer channel: ready?, begin a job, write, end.
 };
 
 }  // namespace platform
