@@ -1,7 +1,9 @@
 // The key loop, and RunViewer around it. This is the one file of the viewer
-// core that calls up into the command modules (search, section menu).
+// core that calls up into the command modules (search, section menu,
+// execute links).
 #include "viewer/key_loop.h"
 
+#include "launch/links.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
@@ -136,8 +138,8 @@ void ExtendedKeyAction(Viewer& v, uint8_t key, Key raw) {
   }
 }
 
-// The print, file and execute-link commands (P, T, X) come with the output
-// and launch modules; until then those keys do nothing.
+// The print and file commands (P, T) come with the output module; until
+// then those keys do nothing.
 void PlainKeyAction(Viewer& v, uint8_t key) {
   switch (key) {
     case keys::kTab.code:
@@ -164,6 +166,9 @@ void PlainKeyAction(Viewer& v, uint8_t key) {
       break;
     case 'I':
       ShowInfoScreen(v);
+      break;
+    case 'X':
+      launch::ExecuteLinkCommand(v);
       break;
     default:
       break;
