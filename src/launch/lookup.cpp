@@ -126,7 +126,7 @@ std::optional<std::string> PathSearch(platform::Disk& disk, const std::string& c
     if (entry.empty()) {
       directories.push_back(current);
     } else {
-      directories.push_back(entry.front() == '/' ? entry : Joined(current, entry));
+      directories.push_back(Normalized(entry.front() == '/' ? entry : Joined(current, entry)));
     }
   }
   for (const std::string& directory : directories) {
