@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Execute links in a book program on a real terminal (tmux, 80x25): choosing
+# the second of two links, the program's output with its arguments as
+# written (split at blanks, double quotes grouping), the pause, the same page again; a missing program; a link with
+# -P that comes back at once; no swap file left behind.
+# Usage: launch_test.sh <build dir>
+set -euo pipefail
+build=$(cd "${1:?usage: launch_test.sh <build dir>}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/book.sh"
+
+book=$work/launchbook
+"$makebook" build "$here/books/launch_e2e.book" -o "$book" --viewer "$viewer" >/dev/null ||
+  fail "makebook build failed"
+
+# The programs the links name, on PATH in lower case; the swap directory.
+mkdir -p "$work/bin" "$work/run"
+cat >"$work/bin/first" <<'SCRIPT'
+#!/bin/sh
+echo "first ran" >>"$MARKS"
+SCRIPT
+cat >"$work/bin/second" <<'SCRIPT'
+#!/bin/sh
+printf 'second got:'
+printf ' [%s]' "$@"
+echo
+echo "swap: $(ls -A "$XDG_RUNTIME_DIR")"
+SCRIPT
+chmod +x "$work/bin/first" "$work/bin/second"
+marks=$work/marks
+
+# The status line for a last line and a percentage.
+status() {
+  printf ' L:%5s%4s%% ↑/↓, PgUp/Dn,Hm,End, <F>ind, <R>epeat, <P>rint, <T>o file, <Q>uit' "$1" "$2"
+}
+
+# A text centred in 80 columns, as the pane shows it.
+centred() {
+  printf '%*s%s' $(((80 - ${#1}) / 2)) '' "$1"
+}
+
+start "cd '$work' && MARKS='$marks' XDG_RUNTIME_DIR='$work/run' PATH='$work/bin':\$PATH '$book'"
+wait_row 2 "Some text before the links."
+
+# --- Two links: the second chosen --------------------------------------------
+tmux_keys x
+wait_row 25 " Select program to execute with arrow keys, Press Enter or X to execute, or Esc"
+tmux_keys Down Enter
+wait_row 1 "Executing SECOND"
+wait_row 2 "second got: [one] [two words] [Three]"
+wait_row 3 'swap: qnswap1.$$$'
+wait_row 24 "$(centred "Press any key to return to text viewer")"
+[[ $(tmux_var '#{alternate_on}') == 0 ]] || fail "the program did not get the normal screen"
+tmux_keys Space
+wait_row 2 "Some text before the links."
+wait_row 3 "Press X to run the first program"
+wait_row 25 "$(status 23 33)"
+[[ -z $(ls -A "$work/run") ]] || fail "a swap file was left behind: $(ls -A "$work/run")"
+[[ ! -e $marks ]] || fail "the first program ran too"
+
+# --- A missing program ---------------------------------------------------------
+tmux_keys NPage
+wait_row 3 "A link to a program that is not there"
+tmux_keys x
+wait_row 10 "$(centred "MISSING not found.  Press any key.")"
+tmux_keys Space
+wait_row 3 "A link to a program that is not there"
+wait_row 25 "$(status 45 64)"
+
+# --- -P: back at once ------------------------------------------------------------
+tmux_keys NPage
+wait_row 4 "A link that comes back at once"
+tmux_keys x
+for _ in $(seq 250); do [[ -s $marks ]] && break; sleep 0.02; done
+[[ $(cat "$marks" 2>/dev/null) == "first ran" ]] || fail "the -P link did not run its program"
+wait_row 4 "A link that comes back at once"
+wait_row 25 "$(status 67 96)"
+[[ -z $(ls -A "$work/run") ]] || fail "a swap file was left behind: $(ls -A "$work/run")"
+
+tmux_keys q
+expect_ended "q"
+echo "launch e2e: ok"
