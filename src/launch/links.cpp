@@ -34,22 +34,23 @@ bool LinkAt(const Viewer& v, int n) {
 }
 
 // The terminal belongs to the started program from construction until
-// Reclaim (or the end of the scope).
+// Reclaim, or the end of the scope. Once the run is over it stays handed
+// over, as the shell's: main gives it back as it was found.
 class TerminalHandedOver {
  public:
-  explicit TerminalHandedOver(platform::Terminal& terminal) : terminal_(terminal) {
-    terminal_.Release();
+  explicit TerminalHandedOver(Viewer& v) : v_(v) { v_.os.terminal.Release(); }
+  ~TerminalHandedOver() {
+    if (!viewer::RunIsOver(v_)) Reclaim();
   }
-  ~TerminalHandedOver() { Reclaim(); }
   TerminalHandedOver(const TerminalHandedOver&) = delete;
   TerminalHandedOver& operator=(const TerminalHandedOver&) = delete;
   void Reclaim() {
-    if (released_) terminal_.Reclaim();
+    if (released_) v_.os.terminal.Reclaim();
     released_ = false;
   }
 
  private:
-  platform::Terminal& terminal_;
+  Viewer& v_;
   bool released_ = true;
 };
 
@@ -176,7 +177,7 @@ void RunExecLink(Viewer& v, std::string_view line) {
   st.NoSwap = link.no_swap;
   viewer::RestoreScreen(v);
   {
-    TerminalHandedOver handed_over(v.os.terminal);
+    TerminalHandedOver handed_over(v);
     v.os.processes.StartScreen("Executing " + link.name);
     const std::optional<std::string> found = ResolveProgram(v.os.disk, link.name);
     st.LaunchResult = found ? 0 : 2;

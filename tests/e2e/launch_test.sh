@@ -2,7 +2,8 @@
 # Execute links in a book program on a real terminal (tmux, 80x25): choosing
 # the second of two links, the program's output with its arguments as
 # written (split at blanks, double quotes grouping), the pause, the same page again; a missing program; a link with
-# -P that comes back at once; no swap file left behind.
+# -P that comes back at once; Ctrl+C, Ctrl+Z and fg, SIGTERM while a program
+# runs; no swap file left behind.
 # Usage: launch_test.sh <build dir>
 set -euo pipefail
 build=$(cd "${1:?usage: launch_test.sh <build dir>}" && pwd)
@@ -26,7 +27,14 @@ printf ' [%s]' "$@"
 echo
 echo "swap: $(ls -A "$XDG_RUNTIME_DIR")"
 SCRIPT
-chmod +x "$work/bin/first" "$work/bin/second"
+cat >"$work/bin/reader" <<'SCRIPT'
+#!/bin/sh
+echo $PPID >"$MARKS.pid"
+echo "reading"
+read -r line
+echo "read: $line"
+SCRIPT
+chmod +x "$work/bin/first" "$work/bin/second" "$work/bin/reader"
 marks=$work/marks
 
 # The status line for a last line and a percentage.
@@ -77,6 +85,46 @@ wait_row 4 "A link that comes back at once"
 wait_row 25 "$(status 67 96)"
 [[ -z $(ls -A "$work/run") ]] || fail "a swap file was left behind: $(ls -A "$work/run")"
 
+# --- SIGTERM to the viewer while the program runs ends both ----------------------
+tmux_keys End
+wait_row 23 "A link to a program that reads a line"
+tmux_keys x
+wait_row 2 "reading"
+for _ in $(seq 250); do [[ -s $marks.pid ]] && break; sleep 0.02; done
+kill -TERM "$(cat "$marks.pid")"
+expect_ended "SIGTERM while a program runs" 143
+[[ -z $(ls -A "$work/run") ]] || fail "a swap file was left behind: $(ls -A "$work/run")"
+[[ $(tmux_row 3) != "read: "* ]] || fail "the program went on after SIGTERM"
+
+# --- In an interactive shell: Ctrl+C is the program's and the viewer goes on;
+# Ctrl+Z stops the program and the viewer, fg brings both back ------------------
+tmux_start "PS1='$ ' exec bash --norc --noprofile -i"
+tmux_wait_for '$'
+tmux_keys "cd '$work' && MARKS='$marks' XDG_RUNTIME_DIR='$work/run' PATH='$work/bin':\$PATH '$book'" Enter
+wait_row 2 "Some text before the links."
+tmux_keys End
+wait_row 23 "A link to a program that reads a line"
+tmux_keys x
+wait_row 2 "reading"
+tmux_keys C-c
+wait_row 24 "$(centred "Press any key to return to text viewer")"
+tmux_keys Space
+wait_row 23 "A link to a program that reads a line"
+wait_row 25 "$(status 70 100)"
+
+tmux_keys x
+wait_row 2 "reading"
+tmux_keys C-z
+tmux_wait_for "Stopped"
+tmux_keys fg Enter
+tmux_keys "hello" Enter
+tmux_wait_for "read: hello"
+wait_row 24 "$(centred "Press any key to return to text viewer")"
+tmux_keys Space
+wait_row 23 "A link to a program that reads a line"
 tmux_keys q
-expect_ended "q"
+tmux_wait_var '#{alternate_on}' 0
+tmux_keys 'echo "EXIT=$?"' Enter
+tmux_wait_for "EXIT=0"
+[[ -z $(ls -A "$work/run") ]] || fail "a swap file was left behind: $(ls -A "$work/run")"
 echo "launch e2e: ok"

@@ -247,6 +247,7 @@ TEST_F(Launcher, AStateThatCannotComeBackEndsTheRun) {
     EXPECT_EQ(g.v.launch.FatalExit, c.status);
     EXPECT_FALSE(g.screen.quit_signal.has_value());
     EXPECT_TRUE(g.os.processes.pauses.empty());  // nothing more is shown
+    EXPECT_TRUE(g.terminal.Released());          // main gives the terminal back
     EXPECT_FALSE(g.v.launch.SwapFileInUse);
     EXPECT_FALSE(g.v.launch.EmsInUse);
     EXPECT_EQ(g.os.ems.PagesHeld(), 0);

@@ -303,7 +303,7 @@ TEST(ExecuteLinkCommand, AFailedStartIsToldAndWaitsForAKey) {
 }
 
 // SIGTERM or SIGHUP while the program runs, Ctrl+C at the pause: the run is
-// over, with the terminal taken back for main to restore.
+// over, with the terminal left handed over for main to give back.
 TEST(ExecuteLinkCommand, AQuitWhileTheProgramHasTheTerminalEndsTheRun) {
   for (const bool at_pause : {false, true}) {
     SCOPED_TRACE(at_pause ? "at the pause" : "while the program runs");
@@ -320,7 +320,7 @@ TEST(ExecuteLinkCommand, AQuitWhileTheProgramHasTheTerminalEndsTheRun) {
     EXPECT_TRUE(h.Ended());
     EXPECT_EQ(h.screen.quit_signal,
               at_pause ? platform::QuitSignal::kInterrupt : platform::QuitSignal::kTerminate);
-    EXPECT_FALSE(h.terminal.Released());
+    EXPECT_TRUE(h.terminal.Released());
     EXPECT_EQ(h.os.processes.pauses.size(), at_pause ? 1u : 0u);
     EXPECT_EQ(h.v.launch.FatalExit, 0);
   }
