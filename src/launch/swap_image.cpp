@@ -98,7 +98,18 @@ void Transfer(Io& io, State& s) {
   io.Word(se.ResumeLine);
   io.Byte(se.MenuSelection);
   io.Byte(se.NameWidth);
-  io.Text(s.output.LastFileName);
+  output::OutputState& out = s.output;
+  io.Text(out.LastFileName);
+  io.Flag(out.Codes.hp);
+  for (std::string* code :
+       {&out.Codes.bold_on, &out.Codes.bold_off, &out.Codes.italic_on, &out.Codes.italic_off,
+        &out.Codes.underline_on, &out.Codes.underline_off})
+    io.Text(*code);
+  uint16_t page_length = static_cast<uint16_t>(out.PageLength);
+  io.Word(page_length);
+  out.PageLength = static_cast<int16_t>(page_length);
+  io.Flag(out.AltLineDrawing);
+  io.Flag(out.ContinueAnswer);
 }
 
 }  // namespace

@@ -9,21 +9,21 @@
 
 #include "platform/disk.h"
 #include "platform/expanded_memory.h"
+#include "platform/output_files.h"
+#include "platform/printer_channel.h"
 #include "platform/processes.h"
 #include "platform/terminal.h"
 
 namespace platform {
 
 struct Services {
-  Terminal& terminal;    // the screen shown and the keys read
-  Clock& clock;          // waits
-  Disk& disk;            // program lookup and swap file: entries, create, delete
-  Processes& processes;  // programs started from links, and the terminal meanwhile
-  ExpandedMemory& ems;   // the launcher's expanded memory (none on Linux)
-  // Still to come, each with its headless twin:
-  //   files      - create exclusively, write, rename over, delete, exists,
-  //                free space: what file output needs;
-  //   printer    - the printer channel: ready?, begin a job, write, end.
+  Terminal& terminal;         // the screen shown and the keys read
+  Clock& clock;               // waits
+  OutputFiles& output_files;  // text files sent from the book on request
+  PrinterChannel& printer;    // the printer the book prints on
+  Disk& disk;                 // program lookup and swap file: entries, create, delete
+  Processes& processes;       // programs started from links, and the terminal meanwhile
+  ExpandedMemory& ems;        // the launcher's expanded memory (none on Linux)
 };
 
 }  // namespace platform

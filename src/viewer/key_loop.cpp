@@ -1,15 +1,20 @@
 // The key loop, and RunViewer around it. This is the one file of the viewer
 // core that calls up into the command modules (search, section menu,
-// execute links).
+// output, execute links).
 #include "viewer/key_loop.h"
 
+#include <algorithm>
+
 #include "launch/links.h"
+#include "output/print.h"
+#include "output/send_to_file.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
 #include "search/find.h"
 #include "search/menu.h"
+#include "search/menu_layout.h"
 #include "viewer/dialog.h"
 #include "viewer/page.h"
 #include "viewer/startup.h"
@@ -138,8 +143,16 @@ void ExtendedKeyAction(Viewer& v, uint8_t key, Key raw) {
   }
 }
 
-// The print and file commands (P, T) come with the output module; until
-// then those keys do nothing.
+// The book's output permission: 1 printing, 2 files, 3 both.
+bool MaySendToFile(const Viewer& v) {
+  const uint8_t permission = manuscript::OutputPermission(v.book);
+  return permission == 2 || permission == 3;
+}
+bool MayPrint(const Viewer& v) {
+  const uint8_t permission = manuscript::OutputPermission(v.book);
+  return permission == 1 || permission == 3;
+}
+
 void PlainKeyAction(Viewer& v, uint8_t key) {
   switch (key) {
     case keys::kTab.code:
@@ -167,6 +180,12 @@ void PlainKeyAction(Viewer& v, uint8_t key) {
     case 'I':
       ShowInfoScreen(v);
       break;
+    case 'T':
+      if (MaySendToFile(v)) output::SendToFile(v);
+      break;
+    case 'P':
+      if (MayPrint(v)) output::PrintManuscript(v);
+      break;
     case 'X':
       launch::ExecuteLinkCommand(v);
       break;
@@ -179,6 +198,7 @@ void PlainKeyAction(Viewer& v, uint8_t key) {
 // everything is drawn again at the same TopLine.
 void FollowResize(Viewer& v) {
   SetUpVideo(v);
+  if (RunIsOver(v)) return;
   DrawTitleAndStatus(v);
   RedrawPage(v);
 }
@@ -234,7 +254,7 @@ void ShowInfoScreen(Viewer& v) {
   const bool colour = screen::IsColourScreen(s);
   const uint8_t foreground = colour ? 15 : 7;
   const uint8_t background = colour ? 1 : 0;
-  screen::OpenWindow(s, 8, 6, 72, 20, foreground, background, screen::kBoxSingle);
+  screen::OpenWindow(s, 8, 6, 72, kInfoWindowBottom, foreground, background, screen::kBoxSingle);
   screen::SetConsoleColour(s, screen::MakeAttr(foreground, background));
   const int lines = manuscript::InfoLineCount(v.book);
   for (int i = 1; i <= lines; ++i) {
@@ -256,6 +276,8 @@ void QuitQuestion(Viewer& v) {
 }
 
 void RunViewer(Viewer& v) {
+  v.state.RowsNeeded = static_cast<uint8_t>(
+      std::max(kInfoWindowBottom, search::MenuRows(manuscript::SectionNameCount(v.book))));
   if (!StartUp(v)) return;
   search::PadSectionNames(v);
   FirstScreen(v);

@@ -157,17 +157,25 @@ TEST_F(Launcher, ANameThatCannotBeMadeMovesOnToTheNextDigit) {
 // The image goes out to the file in full while the program runs; the file
 // is gone afterwards and the state is the one from before the start.
 TEST_F(Launcher, ASwappedStartWritesTheStateOutAndReadsItBack) {
-  const std::vector<uint8_t> before = launch::SaveImage(h.v);
   std::vector<uint8_t> in_file;
   h.os.processes.on_run = [&](const auto&) {
     in_file = h.os.disk.nodes.at(SwapPath('1')).contents;
     h.v.state.TopLine = 7;  // as if the memory had been used by the program
     h.v.search.SearchText = "lost";
+    h.v.output.LastFileName = "lost.txt";
+    h.v.output.PageLength = 72;
+    h.v.output.Codes.hp = true;
   };
+  h.v.output.LastFileName = "kept.txt";
+  h.v.output.PageLength = 60;
+  const std::vector<uint8_t> before = launch::SaveImage(h.v);
   h.Press(platform::keys::Char('X'));
   EXPECT_EQ(in_file, before);
   EXPECT_EQ(h.v.state.TopLine, 1);
   EXPECT_EQ(h.v.search.SearchText, "");
+  EXPECT_EQ(h.v.output.LastFileName, "kept.txt");
+  EXPECT_EQ(h.v.output.PageLength, 60);
+  EXPECT_FALSE(h.v.output.Codes.hp);
   EXPECT_FALSE(h.os.disk.Exists(SwapPath('1')));
   EXPECT_EQ(h.os.disk.deleted, std::vector<std::string>{SwapPath('1')});
   EXPECT_FALSE(h.v.launch.SwapFileInUse);

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <utility>
 
+#include "platform/output/printer_choice.h"
 #include "platform/tty/signals.h"
 
 namespace platform {
@@ -19,8 +20,9 @@ std::unique_ptr<SystemServices> SystemServices::Open() {
 SystemServices::SystemServices(std::unique_ptr<NcursesTerminal> terminal,
                                std::unique_ptr<SystemProcesses> processes)
     : terminal_(std::move(terminal)),
+      printer_(OpenPrinterChannel()),
       processes_(std::move(processes)),
-      services_{*terminal_, clock_, disk_, *processes_, ems_} {}
+      services_{*terminal_, clock_, output_files_, *printer_, disk_, *processes_, ems_} {}
 
 int SystemServices::End(std::optional<QuitSignal> quit) {
   terminal_.reset();
