@@ -55,6 +55,23 @@ TEST(NameMatches, WildcardsAndCase) {
   }
 }
 
+// The program name on the first row comes from the book: its control codes
+// are shown as their glyphs and never reach the terminal as themselves.
+TEST(ShownText, BookTextNeverActsOnTheTerminal) {
+  EXPECT_EQ(platform::ShownText("RUN\x1b]0;x\x07\x9b", true), "RUN\u2190]0;x\u2022\u00a2");
+  EXPECT_EQ(platform::ShownText("RUN\x1b\x07\xc4", false), "RUN<*-");
+  std::string every;
+  for (int code = 0; code < 256; ++code) every += static_cast<char>(code);
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
+    const std::string shown = platform::ShownText(every, utf8);
+    for (const char c : shown) {
+      const auto byte = static_cast<uint8_t>(c);
+      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F && (utf8 || byte < 0x80)) << int{byte};
+    }
+  }
+}
+
 // The ignored signals 1 to 31 of a "SigIgn:" line of /proc/<pid>/status.
 uint64_t IgnoredStandard(const std::string& line) {
   return std::stoull(line.substr(line.find('\t') + 1), nullptr, 16) &

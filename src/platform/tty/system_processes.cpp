@@ -1,5 +1,6 @@
 #include "platform/tty/system_processes.h"
 
+#include <langinfo.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -9,8 +10,10 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
+#include "platform/tty/cp437.h"
 #include "platform/tty/signals.h"
 
 extern char** environ;
@@ -137,7 +140,33 @@ void UseUpKey() {
   } while (tty::WaitForInput(STDIN_FILENO, 30).readable);
 }
 
+void AppendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
 }  // namespace
+
+std::string ShownText(std::string_view codes, bool utf8) {
+  std::string shown;
+  for (const char c : codes) {
+    const auto code = static_cast<uint8_t>(c);
+    if (utf8) {
+      AppendUtf8(shown, tty::ShownGlyph(code));
+    } else {
+      shown += tty::Cp437ToAscii(code);
+    }
+  }
+  return shown;
+}
 
 SystemProcesses::SystemProcesses() {
   sigemptyset(&defaults_);
@@ -181,9 +210,11 @@ RunOutcome SystemProcesses::Run(const std::string& program,
   return outcome;
 }
 
+// The text comes from the book: shown in the terminal's character set, so
+// that no byte of it acts on the terminal.
 void SystemProcesses::StartScreen(std::string_view text) {
   WriteOut("\x1b[H\x1b[2J");
-  WriteOut(text);
+  WriteOut(ShownText(text, std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0));
   WriteOut("\r\n");
 }
 

@@ -5,11 +5,18 @@
 
 #include <signal.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/processes.h"
 
 namespace platform {
+
+// Text of code page 437 codes as the terminal is to show it: each code's
+// glyph in UTF-8, or its ASCII look-alike; a control code is shown as its
+// glyph and never reaches the terminal as itself.
+std::string ShownText(std::string_view codes, bool utf8);
 
 class SystemProcesses : public Processes {
  public:
