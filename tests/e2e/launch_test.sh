@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Execute links in a book program on a real terminal (tmux, 80x25): choosing
-# the second of two links, the program's output with its arguments as
-# written (split at blanks, double quotes grouping), the pause, the same page again; a missing program; a link with
-# -P that comes back at once; Ctrl+C, Ctrl+Z and fg, SIGTERM while a program
-# runs; no swap file left behind.
+# the second of three links, the program's output with its arguments as
+# written (split at blanks, double quotes grouping), the pause, the same
+# page again; a program that crashes; a missing program; a link with -P
+# that comes back at once; SIGTERM, SIGHUP and SIGINT to the viewer while a
+# program runs (the terminal's modes as before, the exit status); Ctrl+C,
+# Ctrl+Z and fg; no swap file left behind.
 # Usage: launch_test.sh <build dir>
 set -euo pipefail
 build=$(cd "${1:?usage: launch_test.sh <build dir>}" && pwd)
@@ -34,7 +36,12 @@ echo "reading"
 read -r line
 echo "read: $line"
 SCRIPT
-chmod +x "$work/bin/first" "$work/bin/second" "$work/bin/reader"
+cat >"$work/bin/crash" <<'SCRIPT'
+#!/bin/sh
+echo "crashing"
+kill -SEGV $$
+SCRIPT
+chmod +x "$work/bin/first" "$work/bin/second" "$work/bin/reader" "$work/bin/crash"
 marks=$work/marks
 
 # The status line for a last line and a percentage.
@@ -66,6 +73,16 @@ wait_row 25 "$(status 23 33)"
 [[ -z $(ls -A "$work/run") ]] || fail "a swap file was left behind: $(ls -A "$work/run")"
 [[ ! -e $marks ]] || fail "the first program ran too"
 
+# --- A program that crashes: the viewer comes back as after any other --------
+tmux_keys x Down Down Enter
+wait_row 1 "Executing CRASH"
+wait_row 2 "crashing"
+wait_row 24 "$(centred "Press any key to return to text viewer")"
+tmux_keys Space
+wait_row 5 "Press X to run a program that crashes"
+wait_row 25 "$(status 23 33)"
+[[ -z $(ls -A "$work/run") ]] || fail "a swap file was left behind: $(ls -A "$work/run")"
+
 # --- A missing program ---------------------------------------------------------
 tmux_keys NPage
 wait_row 3 "A link to a program that is not there"
@@ -85,16 +102,40 @@ wait_row 4 "A link that comes back at once"
 wait_row 25 "$(status 67 96)"
 [[ -z $(ls -A "$work/run") ]] || fail "a swap file was left behind: $(ls -A "$work/run")"
 
-# --- SIGTERM to the viewer while the program runs ends both ----------------------
-tmux_keys End
-wait_row 23 "A link to a program that reads a line"
-tmux_keys x
-wait_row 2 "reading"
-for _ in $(seq 250); do [[ -s $marks.pid ]] && break; sleep 0.02; done
-kill -TERM "$(cat "$marks.pid")"
-expect_ended "SIGTERM while a program runs" 143
-[[ -z $(ls -A "$work/run") ]] || fail "a swap file was left behind: $(ls -A "$work/run")"
-[[ $(tmux_row 3) != "read: "* ]] || fail "the program went on after SIGTERM"
+tmux_keys q
+expect_ended "q"
+
+# --- A signal to the viewer while the program runs: SIGTERM and SIGHUP end
+# both, with the terminal's modes as they were before the viewer started and
+# the signal's status; SIGINT is left to the program, as a shell leaves it -----
+for case in TERM:143 HUP:129 INT:0; do
+  signal=${case%:*} want=${case#*:}
+  rm -f "$marks.pid" "$work/stty.before" "$work/stty.after"
+  tmux_start "cd '$work' && stty -g >stty.before; MARKS='$marks' XDG_RUNTIME_DIR='$work/run' \
+PATH='$work/bin':\$PATH '$book'; echo \"EXIT=\$?\"; stty -g >stty.after; exec sleep 3600"
+  wait_row 2 "Some text before the links."
+  tmux_keys End
+  wait_row 23 "A link to a program that reads a line"
+  tmux_keys x
+  wait_row 2 "reading"
+  for _ in $(seq 250); do [[ -s $marks.pid ]] && break; sleep 0.02; done
+  kill -"$signal" "$(cat "$marks.pid")"
+  if [[ $signal == INT ]]; then
+    sleep 0.2
+    tmux_keys "hello" Enter
+    tmux_wait_for "read: hello"
+    wait_row 24 "$(centred "Press any key to return to text viewer")"
+    tmux_keys Space
+    wait_row 23 "A link to a program that reads a line"
+    tmux_keys q
+  fi
+  expect_ended "SIG$signal while a program runs" "$want"
+  for _ in $(seq 250); do [[ -s $work/stty.after ]] && break; sleep 0.02; done
+  [[ $(cat "$work/stty.after") == "$(cat "$work/stty.before")" ]] ||
+    fail "after SIG$signal the terminal's modes differ: $(cat "$work/stty.before") / $(cat "$work/stty.after")"
+  [[ -z $(ls -A "$work/run") ]] || fail "a swap file was left behind: $(ls -A "$work/run")"
+  [[ $signal == INT || $(tmux_row 3) != "read: "* ]] || fail "the program went on after SIG$signal"
+done
 
 # --- In an interactive shell: Ctrl+C is the program's and the viewer goes on;
 # Ctrl+Z stops the program and the viewer, fg brings both back ------------------

@@ -254,6 +254,9 @@ std::optional<QuitSignal> SystemProcesses::PauseForKey(std::string_view text) {
     if (quit) break;
   }
   if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  // The message is the viewer's, not the program's: gone from the terminal
+  // the viewer leaves behind when it ends.
+  WriteOut("\r\x1b[2K");
   return quit;
 }
 
