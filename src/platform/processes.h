@@ -20,7 +20,8 @@ struct RunOutcome {
   Failure failure = Failure::kNone;
   int error = 0;
   // A signal that asks the viewer to end (SIGTERM, SIGHUP) came while the
-  // program ran: the wait was given up and the signal passed on to it.
+  // program ran: the signal was passed on to it, and a program that did not
+  // end within a second was killed, so that none outlives the viewer.
   std::optional<QuitSignal> quit;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -246,6 +247,21 @@ TEST_F(LaunchServices, SigtermDuringTheWaitEndsItAndReachesTheProgram) {
   EXPECT_TRUE(outcome.started);
   EXPECT_EQ(outcome.quit, platform::QuitSignal::kTerminate);
   EXPECT_EQ(Text(Path("long.out")), "ended\n");
+}
+
+// A program that goes on after the SIGTERM passed to it is killed after a
+// moment: no child of the viewer is left behind.
+TEST_F(LaunchServices, AProgramThatIgnoresTheQuitDoesNotOutliveTheWait) {
+  const platform::tty::CaughtSignals caught;
+  WriteFile("stubborn", "#!/bin/sh\ntrap '' TERM\nexec sleep 30\n", true);
+  platform::SystemProcesses processes;
+  std::thread later = SignalLater(SIGTERM, 200);
+  const RunOutcome outcome = processes.Run(Path("stubborn"), {});
+  later.join();
+  EXPECT_EQ(outcome.quit, platform::QuitSignal::kTerminate);
+  int status = 0;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -89,8 +90,21 @@ void Reap(pid_t pid, int options) {
   }
 }
 
-// Waits until the program ends or a signal asks the viewer to end (then
-// passed on to the program, which gets a moment to end).
+// Whether the process of pidfd ends within ms milliseconds.
+bool EndsWithin(int pidfd, int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    const tty::Wake wake = tty::WaitForInput(pidfd, static_cast<int>(left.count()));
+    if (wake.readable || wake.hangup) return true;
+  }
+}
+
+// Waits until the program ends or a signal asks the viewer to end. That
+// signal is passed on to the program, which gets a moment to end; one that
+// does not is killed, so that it does not outlive the viewer.
 std::optional<QuitSignal> WaitFor(pid_t pid) {
   // Through syscall: the C library's header of this call lacks C linkage.
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -105,7 +119,10 @@ std::optional<QuitSignal> WaitFor(pid_t pid) {
     if (wake.signal == SIGTERM || wake.signal == SIGHUP) {
       quit = QuitOf(wake.signal);
       kill(pid, wake.signal);
-      tty::WaitForInput(pidfd, kQuitGraceMs);
+      if (!EndsWithin(pidfd, kQuitGraceMs)) {
+        kill(pid, SIGKILL);
+        EndsWithin(pidfd, kQuitGraceMs);
+      }
       break;
     }
   }
