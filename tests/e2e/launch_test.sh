@@ -2,7 +2,8 @@
 # Execute links in a book program on a real terminal (tmux, 80x25): choosing
 # the second of three links, the program's output with its arguments as
 # written (split at blanks, double quotes grouping), the pause, the same
-# page again; a program that crashes; a missing program; a link with -P
+# page again; a program that crashes; one that spoils the swap file (254);
+# a missing program; a link with -P
 # that comes back at once; SIGTERM, SIGHUP and SIGINT to the viewer while a
 # program runs (the terminal's modes as before, the exit status); Ctrl+C,
 # Ctrl+Z and fg; no swap file left behind.
@@ -41,7 +42,12 @@ cat >"$work/bin/crash" <<'SCRIPT'
 echo "crashing"
 kill -SEGV $$
 SCRIPT
-chmod +x "$work/bin/first" "$work/bin/second" "$work/bin/reader" "$work/bin/crash"
+cat >"$work/bin/spoil" <<'SCRIPT'
+#!/bin/sh
+: >"$XDG_RUNTIME_DIR/qnswap1.\$\$\$"
+SCRIPT
+chmod +x "$work/bin/first" "$work/bin/second" "$work/bin/reader" "$work/bin/crash" \
+  "$work/bin/spoil"
 marks=$work/marks
 
 # The status line for a last line and a percentage.
@@ -105,15 +111,36 @@ wait_row 25 "$(status 67 96)"
 tmux_keys q
 expect_ended "q"
 
+# Starts the book program in a shell that notes the terminal's modes before
+# and after it.
+start_noting_modes() {
+  rm -f "$marks.pid" "$work/stty.before" "$work/stty.after"
+  tmux_start "cd '$work' && stty -g >stty.before; MARKS='$marks' XDG_RUNTIME_DIR='$work/run' \
+PATH='$work/bin':\$PATH '$book'; echo \"EXIT=\$?\"; stty -g >stty.after; exec sleep 3600"
+  wait_row 2 "Some text before the links."
+}
+
+# After the program has ended: the terminal's modes as before, no swap file.
+expect_modes_kept() {
+  for _ in $(seq 250); do [[ -s $work/stty.after ]] && break; sleep 0.02; done
+  [[ $(cat "$work/stty.after") == "$(cat "$work/stty.before")" ]] ||
+    fail "after $1 the terminal's modes differ: $(cat "$work/stty.before") / $(cat "$work/stty.after")"
+  [[ -z $(ls -A "$work/run") ]] || fail "a swap file was left behind: $(ls -A "$work/run")"
+}
+
+# --- A swap file cut short while the program runs: the state cannot come
+# back, and the viewer ends with 254 and the terminal given back -------------
+start_noting_modes
+tmux_keys x Down Down Down Enter
+expect_ended "a spoilt swap file" 254
+expect_modes_kept "a spoilt swap file"
+
 # --- A signal to the viewer while the program runs: SIGTERM and SIGHUP end
 # both, with the terminal's modes as they were before the viewer started and
 # the signal's status; SIGINT is left to the program, as a shell leaves it -----
 for case in TERM:143 HUP:129 INT:0; do
   signal=${case%:*} want=${case#*:}
-  rm -f "$marks.pid" "$work/stty.before" "$work/stty.after"
-  tmux_start "cd '$work' && stty -g >stty.before; MARKS='$marks' XDG_RUNTIME_DIR='$work/run' \
-PATH='$work/bin':\$PATH '$book'; echo \"EXIT=\$?\"; stty -g >stty.after; exec sleep 3600"
-  wait_row 2 "Some text before the links."
+  start_noting_modes
   tmux_keys End
   wait_row 23 "A link to a program that reads a line"
   tmux_keys x
@@ -130,10 +157,7 @@ PATH='$work/bin':\$PATH '$book'; echo \"EXIT=\$?\"; stty -g >stty.after; exec sl
     tmux_keys q
   fi
   expect_ended "SIG$signal while a program runs" "$want"
-  for _ in $(seq 250); do [[ -s $work/stty.after ]] && break; sleep 0.02; done
-  [[ $(cat "$work/stty.after") == "$(cat "$work/stty.before")" ]] ||
-    fail "after SIG$signal the terminal's modes differ: $(cat "$work/stty.before") / $(cat "$work/stty.after")"
-  [[ -z $(ls -A "$work/run") ]] || fail "a swap file was left behind: $(ls -A "$work/run")"
+  expect_modes_kept "SIG$signal"
   [[ $signal == INT || $(tmux_row 3) != "read: "* ]] || fail "the program went on after SIG$signal"
 done
 
