@@ -33,6 +33,7 @@ SCRIPT
 cat >"$work/bin/reader" <<'SCRIPT'
 #!/bin/sh
 echo $PPID >"$MARKS.pid"
+stty -echo -icanon min 1
 echo "reading"
 read -r line
 echo "read: $line"
