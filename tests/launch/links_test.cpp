@@ -202,6 +202,27 @@ TEST(ExecuteLinkCommand, OneLinkRunsAtOnceAndTheReaderComesBackToTheSamePage) {
   EXPECT_FALSE(h.Ended());
 }
 
+// The terminal is the program's while it runs; a size it leaves behind, larger
+// or smaller, is the one the viewer goes on with.
+TEST(ExecuteLinkCommand, TheViewerTakesTheTerminalsSizeAgainAfterTheProgram) {
+  struct Case {
+    int before;
+    int after;
+  };
+  for (const Case c : {Case{43, 25}, Case{43, 36}, Case{25, 40}}) {
+    SCOPED_TRACE(std::to_string(c.before) + " to " + std::to_string(c.after));
+    ViewerHarness h(BookWith({"[X:one]Press X"}), {.rows = c.before});
+    AddPrograms(h);
+    h.Start();
+    h.os.processes.on_run = [&](const auto&) { h.terminal.SetRows(c.after); };
+    h.Press(keys::Char('X'));
+    EXPECT_EQ(h.v.state.ScreenRows, c.after);
+    EXPECT_EQ(support::RowText(h.mem(), c.after).substr(0, 4), " L: ");
+    EXPECT_EQ(support::RowTextTrimmed(h.mem(), c.after - 1), "text " + std::to_string(c.after - 2));
+    EXPECT_EQ(h.v.state.TopLine, 1);
+  }
+}
+
 TEST(ExecuteLinkCommand, WithoutALinkOnScreenNothingRuns) {
   ViewerHarness h(BookWith({"text", "[x:one]", " [X:one]"}));
   AddPrograms(h);
