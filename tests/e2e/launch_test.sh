@@ -162,6 +162,20 @@ for case in TERM:143 HUP:129 INT:0; do
   [[ $signal == INT || $(tmux_row 3) != "read: "* ]] || fail "the program went on after SIG$signal"
 done
 
+# --- With standard input redirected the keys come from the terminal: the
+# pause waits for one there -------------------------------------------------------
+tmux_start "cd '$work' && MARKS='$marks' XDG_RUNTIME_DIR='$work/run' PATH='$work/bin':\$PATH \
+'$book' </dev/null; echo \"EXIT=\$?\"; exec sleep 3600"
+wait_row 2 "Some text before the links."
+tmux_keys x Down Enter
+wait_row 24 "$(centred "Press any key to return to text viewer")"
+sleep 0.3
+wait_row 24 "$(centred "Press any key to return to text viewer")"
+tmux_keys Space
+wait_row 3 "Press X to run the first program"
+tmux_keys q
+expect_ended "q with standard input redirected"
+
 # --- In an interactive shell: Ctrl+C is the program's and the viewer goes on;
 # Ctrl+Z stops the program and the viewer, fg brings both back ------------------
 tmux_start "PS1='$ ' exec bash --norc --noprofile -i"

@@ -1,5 +1,6 @@
 #include "platform/tty/system_processes.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -148,13 +149,31 @@ int TerminalRows() {
   return size.ws_row;
 }
 
+// Where the keys come from: standard input when it is the terminal, else the
+// controlling terminal itself, open for as long as the object lives.
+class Keyboard {
+ public:
+  Keyboard() {
+    if (!isatty(STDIN_FILENO)) fd_ = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  }
+  ~Keyboard() {
+    if (fd_ != STDIN_FILENO && fd_ >= 0) close(fd_);
+  }
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = STDIN_FILENO;
+};
+
 // Reads whatever the key sent (an escape sequence comes in one piece, or
 // nearly), so that none of it is left for the viewer.
-void UseUpKey() {
+void UseUpKey(int fd) {
   std::array<char, 64> bytes{};
   do {
-    if (read(STDIN_FILENO, bytes.data(), bytes.size()) <= 0) return;
-  } while (tty::WaitForInput(STDIN_FILENO, 30).readable);
+    if (read(fd, bytes.data(), bytes.size()) <= 0) return;
+  } while (tty::WaitForInput(fd, 30).readable);
 }
 
 void AppendUtf8(std::string& out, char32_t ch) {
@@ -243,20 +262,22 @@ std::optional<QuitSignal> SystemProcesses::PauseForKey(std::string_view text) {
   WriteOut(text);
   WriteOut("\x1b[0m");
 
+  const Keyboard keyboard;
+  if (keyboard.fd() < 0) return std::nullopt;  // no keyboard to wait for
   termios saved{};
-  const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+  const bool terminal = tcgetattr(keyboard.fd(), &saved) == 0;
   if (terminal) {
     termios raw = saved;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    tcsetattr(keyboard.fd(), TCSANOW, &raw);
   }
   std::optional<QuitSignal> quit;
   for (;;) {
-    const tty::Wake wake = tty::WaitForInput(STDIN_FILENO, -1);
+    const tty::Wake wake = tty::WaitForInput(keyboard.fd(), -1);
     if (wake.readable) {
-      UseUpKey();
+      UseUpKey(keyboard.fd());
       break;
     }
     if (wake.hangup) {
@@ -270,7 +291,7 @@ std::optional<QuitSignal> SystemProcesses::PauseForKey(std::string_view text) {
     quit = QuitOf(wake.signal);
     if (quit) break;
   }
-  if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  if (terminal) tcsetattr(keyboard.fd(), TCSANOW, &saved);
   // The message is the viewer's, not the program's: gone from the terminal
   // the viewer leaves behind when it ends.
   WriteOut("\r\x1b[2K");
