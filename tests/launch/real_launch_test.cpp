@@ -63,9 +63,10 @@ struct RealViewer {
       : block(std::move(image)), book(manuscript::Open(block)), screen(headless.terminal) {
     screen::InitToolkit(screen);
   }
-  // The first page, X, and the page again.
-  void PressX() {
+  // The first page, X (and the keys then), and the page again.
+  void PressX(std::string_view then = "") {
     headless.terminal.PushChar('X');
+    headless.terminal.PushString(then);
     try {
       viewer::RunViewer(v);
     } catch (const platform::ScriptExhausted&) {
@@ -211,6 +212,29 @@ TEST_F(RealLaunch, NothingOutlivesTheCommandAndTheProgramGetsNoDescriptorOfTheVi
   EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
   EXPECT_TRUE(SwapDirectory().empty());
+}
+
+// A start that fails, before the swap file (nothing found) or after it (a
+// file that cannot be run): the message, and nothing left behind either.
+TEST_F(RealLaunch, NothingOutlivesAStartThatFails) {
+  std::ofstream(Path("bin/plain")) << "not a program";
+  fs::permissions(Path("bin/plain"), fs::perms::owner_read | fs::perms::owner_write);
+  struct Case {
+    const char* link;
+    uint16_t result;
+  };
+  for (const Case& c : {Case{"[X:missing]", 2}, Case{"[X:plain]", EACCES}}) {
+    SCOPED_TRACE(c.link);
+    RealViewer r(BookWith({c.link}));
+    const std::map<int, std::string> before = OpenDescriptors();
+    r.PressX(" ");  // the key the message waits for
+    EXPECT_EQ(r.v.launch.LaunchResult, c.result);
+    EXPECT_TRUE(r.processes.pauses.empty());
+    EXPECT_EQ(OpenDescriptors(), before);
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_TRUE(SwapDirectory().empty());
+  }
 }
 
 // Whatever a shell would make of the words, they arrive as written, split
