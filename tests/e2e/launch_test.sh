@@ -176,8 +176,9 @@ wait_row 3 "Press X to run the first program"
 tmux_keys q
 expect_ended "q with standard input redirected"
 
-# --- In an interactive shell: Ctrl+C is the program's and the viewer goes on;
-# Ctrl+Z stops the program and the viewer, fg brings both back ------------------
+# --- In an interactive shell: Ctrl+C and Ctrl+\ are the program's and the
+# viewer goes on; Ctrl+Z stops the program and the viewer, fg brings both
+# back ----------------------------------------------------------------------------
 tmux_start "PS1='$ ' exec bash --norc --noprofile -i"
 tmux_wait_for '$'
 tmux_keys "cd '$work' && MARKS='$marks' XDG_RUNTIME_DIR='$work/run' PATH='$work/bin':\$PATH '$book'" Enter
@@ -191,6 +192,13 @@ wait_row 24 "$(centred "Press any key to return to text viewer")"
 tmux_keys Space
 wait_row 23 "A link to a program that reads a line"
 wait_row 25 "$(status 70 100)"
+
+tmux_keys x
+wait_row 2 "reading"
+tmux_keys 'C-\'
+wait_row 24 "$(centred "Press any key to return to text viewer")"
+tmux_keys Space
+wait_row 23 "A link to a program that reads a line"
 
 tmux_keys x
 wait_row 2 "reading"

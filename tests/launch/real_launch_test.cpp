@@ -272,6 +272,21 @@ TEST_F(RealLaunch, TheSwapFileIsNeverMadeThroughASymbolicLink) {
   EXPECT_EQ(SwapDirectory().size(), 9u);
 }
 
+// Every name taken by a file of today: the last name is taken without
+// looking, but the file there is not emptied; the program starts unswapped.
+TEST_F(RealLaunch, TheSwapFileIsMadeOnlyAnewNeverOverAFileThatIsThere) {
+  Program("mark", "echo ran > \"$OUT\"\n");
+  for (char digit = '1'; digit <= '9'; ++digit)
+    std::ofstream(dir_ / "run" / (std::string("qnswap") + digit + ".$$$")) << "keep " << digit;
+  RealViewer r(BookWith({"[X:mark]"}));
+  r.PressX();
+  EXPECT_EQ(r.v.launch.LaunchResult, 0);
+  EXPECT_EQ(r.v.launch.SwapNameDigit, '9');
+  EXPECT_EQ(Text(Path("out")), "ran\n");
+  EXPECT_EQ(Text(Path("run/qnswap9.$$$")), "keep 9");
+  EXPECT_EQ(SwapDirectory().size(), 9u);
+}
+
 // Stale entries under the first digits: a symbolic link, a directory and
 // another user's file stay; the first stale regular file of the user's own
 // is deleted and its name used.
