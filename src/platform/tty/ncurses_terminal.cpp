@@ -121,6 +121,9 @@ void NcursesTerminal::Close() {
       HandOverScreen();
       endwin();
     }
+    // Handed over to a program that did not end as it should: its modes go,
+    // the ones found at the start come back.
+    if (released_) reset_shell_mode();
     delscreen(curses_->screen);
     curses_.reset();
   }

@@ -49,4 +49,8 @@ Wake WaitForInput(int fd, int timeout_ms);
 // Forgets a noted SIGTSTP: a stop that was meant for another program.
 void ForgetStop();
 
+// Forgets a noted SIGINT or SIGTSTP: keys typed for a program the viewer
+// started, not for the viewer.
+void ForgetKeyboardSignals();
+
 }  // namespace platform::tty
