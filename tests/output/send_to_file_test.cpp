@@ -274,21 +274,24 @@ TEST(SendToFile, OtherKeysWhileWritingAreThrownAway) {
   EXPECT_FALSE(h.Ended());
 }
 
+// A disk that fills up on the leading empty lines, on a text line, or only
+// when the buffer is written out as the file is closed; what stays written.
+struct FullDisk {
+  const char* name;
+  size_t room;
+  size_t buffer;
+  std::string kept;
+};
+const std::vector<FullDisk> kFullDisks = {
+    {"on the leading empty lines", 3, 0, "\r\n\r"},
+    {"on a text line", 10, 0, "\r\n\r\nline 1"},
+    {"only when the file is closed", 10, 1024, "\r\n\r\nline 1"},
+};
+
 // A full disk: the first failed write is told, also when it only shows as
 // the buffer is written out at the end; what was written stays.
 TEST(SendToFile, AWriteErrorIsToldAndTheWrittenPartStays) {
-  struct Case {
-    const char* name;
-    size_t room;
-    size_t buffer;
-    std::string kept;
-  };
-  const std::vector<Case> cases = {
-      {"on the leading empty lines", 3, 0, "\r\n\r"},
-      {"on a text line", 10, 0, "\r\n\r\nline 1"},
-      {"only when the file is closed", 10, 1024, "\r\n\r\nline 1"},
-  };
-  for (const Case& c : cases) {
+  for (const FullDisk& c : kFullDisks) {
     SCOPED_TRACE(c.name);
     ViewerHarness h(Numbered(20).Build());
     StartOnPage(h);
@@ -409,19 +412,8 @@ TEST(WriteWholeBook, WritesTheMarginTheMarksAndLeavesOutScreenOnlyLines) {
 // A full disk is no success, also when it shows only as the file is closed;
 // the file is closed all the same and what was written stays.
 TEST(WriteWholeBook, AWriteErrorGivesFalse) {
-  struct Case {
-    const char* name;
-    size_t room;
-    size_t buffer;
-    std::string kept;
-  };
-  const std::vector<Case> cases = {
-      {"on the leading empty lines", 3, 0, "\r\n\r"},
-      {"on a text line", 10, 0, "\r\n\r\nline 1"},
-      {"only when the file is closed", 10, 1024, "\r\n\r\nline 1"},
-  };
   const std::vector<uint8_t> block = Numbered(20).Build();
-  for (const Case& c : cases) {
+  for (const FullDisk& c : kFullDisks) {
     SCOPED_TRACE(c.name);
     platform::HeadlessOutputFiles files;
     files.room = c.room;
