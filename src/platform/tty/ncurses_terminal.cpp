@@ -52,6 +52,28 @@ class Deadline {
   std::chrono::steady_clock::time_point end_;
 };
 
+// A terminfo string without its padding marks ("$<5>"), as a program
+// writes it by hand; empty when the terminal has none.
+std::string UnpaddedCapability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  std::string text(value);
+  for (size_t start; (start = text.find("$<")) != std::string::npos;) {
+    size_t end = text.find('>', start);
+    if (end == std::string::npos) break;
+    text.erase(start, end - start + 1);
+  }
+  return text;
+}
+
+// What a crash writes to give the terminal back: plain attributes, the
+// cursor shown, the keypad in normal mode, the normal screen.
+std::string CrashRestoreText() {
+  std::string text;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) text += UnpaddedCapability(name);
+  return text;
+}
+
 KeyEvent KeyPress(Key key) {
   return KeyEvent{KeyEvent::Kind::kKey, key};
 }
@@ -78,6 +100,7 @@ NcursesTerminal::~NcursesTerminal() {
 bool NcursesTerminal::Start() {
   // Our handlers go in first: ncurses leaves signals alone that already have one.
   signals_ = std::make_unique<tty::CaughtSignals>();
+  tty::PrepareCrashRestore(STDIN_FILENO, STDOUT_FILENO);  // the modes as found
   ChooseCharacters();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
@@ -96,6 +119,7 @@ bool NcursesTerminal::Start() {
   scrollok(stdscr, FALSE);
   SetUpColours();
   DefineKeys();
+  tty::SetCrashRestoreText(CrashRestoreText());
   return true;
 }
 
@@ -296,9 +320,7 @@ void NcursesTerminal::ActOnSignal(int signal) {
     Suspend();
     return;
   }
-  if (signal == SIGINT) quit_ = QuitSignal::kInterrupt;
-  if (signal == SIGTERM) quit_ = QuitSignal::kTerminate;
-  if (signal == SIGHUP) quit_ = QuitSignal::kHangUp;
+  quit_ = QuitBySignal(signal);
 }
 
 // Ctrl+Z: give the terminal back, stop, and on continuing take it back and

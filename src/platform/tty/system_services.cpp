@@ -18,8 +18,7 @@ SystemServices::SystemServices(std::unique_ptr<NcursesTerminal> terminal)
 
 int SystemServices::End(std::optional<QuitSignal> quit) {
   terminal_.reset();
-  if (quit == QuitSignal::kTerminate) tty::EndBySignal(SIGTERM);
-  if (quit == QuitSignal::kHangUp) tty::EndBySignal(SIGHUP);
+  if (quit && *quit != QuitSignal::kInterrupt) tty::EndBySignal(SignalNumber(*quit));
   return 0;
 }
 
