@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal backend on a real terminal (tmux, 80x25, xterm-256color):
 # every key arrives as the PC key code, bright backgrounds and code page 437
-# glyphs reach the screen, and the terminal is given back as it was found
+# glyphs reach the screen, keys typed ahead while the program is busy are
+# held 15 at most, and the terminal is given back as it was found
 # after a normal end, SIGTERM, SIGHUP, Ctrl+C and Ctrl+Z.
 # Usage: terminal_test.sh <build dir>
 set -euo pipefail
@@ -186,6 +187,21 @@ tmux_wait_var '#{alternate_on}' 1
 tmux_wait_for "n=$keys_seen last=C6F"
 [[ $(tmux_row 1) == "$want_glyphs" ]] || fail "after Reclaim the screen is not drawn again: $(tmux_row 1)"
 expect_key E48 Up
+
+# Keys typed while the program is busy: 15 wait, the rest are dropped (with
+# the bell). Keys that come while it waits, a paste, are all kept.
+tmux_keys w
+tmux_wait_for BUSY
+tmux_keys -l "$(printf 'x%.0s' {1..30})"
+keys_seen=$((keys_seen + 1 + 15))
+tmux_row_becomes 6 "n=$keys_seen last=C78" 3 ||
+  fail "30 keys typed ahead: 15 should arrive, the program shows \"$(tmux_row 6)\""
+sleep 0.3
+[[ $(tmux_row 6) == "n=$keys_seen last=C78" ]] || fail "more than 15 typed-ahead keys arrived: $(tmux_row 6)"
+tmux_keys -l "$(printf 'y%.0s' {1..30})"
+keys_seen=$((keys_seen + 30))
+tmux_row_becomes 6 "n=$keys_seen last=C79" 3 ||
+  fail "a paste of 30 keys should arrive whole, the program shows \"$(tmux_row 6)\""
 
 # Waiting for a key uses no processor time.
 pid=$(prog_pid)

@@ -238,17 +238,35 @@ void NcursesTerminal::PlaceCursor(const ScreenMemory& screen) {
 std::optional<KeyEvent> NcursesTerminal::ReadKey(int timeout_ms) {
   if (curses_ == nullptr) return std::nullopt;
   Deadline deadline(timeout_ms);
+  TakeTypedAhead(true);  // what came while the program was busy
   for (;;) {
     // A quit that comes while a key is read (also in the middle of an
-    // escape sequence) wins over that key.
-    std::optional<KeyEvent> event;
-    if (!quit_) {
-      const std::optional<Input> input = NextInput(deadline.Remaining());
-      if (!input && !quit_) return std::nullopt;
-      if (input) event = Translate(*input);
-    }
+    // escape sequence) wins over that key and the keys waiting.
     if (quit_) return KeyEvent{KeyEvent::Kind::kQuit, {}, *std::exchange(quit_, std::nullopt)};
-    if (event) return event;
+    if (std::optional<KeyEvent> waiting = typed_ahead_.Take()) return waiting;
+    const std::optional<Input> input = NextInput(deadline.Remaining());
+    if (!input && !quit_) return std::nullopt;
+    if (!input) continue;
+    // It came while we waited for it, and so did what came with it (a paste).
+    if (std::optional<KeyEvent> event = Translate(*input)) typed_ahead_.AddUnbounded(*event);
+    TakeTypedAhead(false);
+  }
+}
+
+// Reads every key that is waiting already into typed_ahead_. When bounded
+// (they came while the program was busy), a key that finds the PC's 15 keys
+// waiting is dropped with the bell.
+void NcursesTerminal::TakeTypedAhead(bool bounded) {
+  while (!quit_) {
+    const std::optional<Input> input = NextInput(0);
+    if (!input) return;
+    const std::optional<KeyEvent> event = Translate(*input);
+    if (!event) continue;
+    if (!bounded) {
+      typed_ahead_.AddUnbounded(*event);
+    } else if (!typed_ahead_.Add(*event)) {
+      Beep();
+    }
   }
 }
 
