@@ -45,13 +45,18 @@ cases=(
   "TRAP kill 133"
 )
 
+# In a sanitizer build the sanitizer's own handlers would take the faults
+# (they report and exit 1); the program's crash handler is under test here.
+sanitizer_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0"
+
 # The shell ignores the keyboard's signals itself (it stays to report), and
 # no core file is written for the signals that would dump one.
 run_case() {
   local place=$1 signal=$2 how=$3 status=$4
   local name="SIG$signal ($how) $place"
   rm -f "$work/before" "$work/after"
-  tmux_start "ulimit -c 0; trap : INT QUIT; stty -g >'$work/before'; '$book';" \
+  tmux_start "ulimit -c 0; trap : INT QUIT; stty -g >'$work/before';" \
+    "ASAN_OPTIONS='$sanitizer_options' '$book';" \
     "echo \"EXIT=\$?\"; stty -g >'$work/after'; echo DONE; exec sleep 3600"
   tmux_wait_for "<Q>uit"
   if [[ $place == "at the find prompt" ]]; then

@@ -286,6 +286,14 @@ for term in rxvt-unicode-256color screen-256color tmux-256color linux vt220; do
   expect_restored "q on $term" 0
 done
 
+# A description the terminal database does not know: the program refuses
+# the terminal and ends with status 1, with nothing left to report (in the
+# sanitizer build, no leak).
+tmux_start "TERM=no-such-terminal '$prog'; echo \"EXIT=\$?\"; exec sleep 3600"
+tmux_wait_for "EXIT="
+tmux_screen | grep -qx "EXIT=1" || fail "an unknown TERM should end with status 1: $(tmux_screen | grep EXIT=)"
+tmux_screen | grep -q "Sanitizer" && fail "an unknown TERM makes a sanitizer report"
+
 # --- Ctrl+Z and fg, in an interactive shell ------------------------------------
 tmux_start "PS1='$ ' exec bash --norc --noprofile -i"
 tmux_wait_for '$'
