@@ -4,6 +4,7 @@
 // nothing waits. Any read outside a buffer, undefined behaviour, a hang, an
 // event that is not a key, or more keys than bytes is a finding. The test
 // command runs it with TERM set to xterm, tmux-256color and linux.
+#include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,9 +13,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
-#include <fcntl.h>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
