@@ -6,14 +6,21 @@
 
 namespace makebook {
 
-enum class Command { kImage, kCheck, kBuild, kBind, kExtract };
+enum class Command { kImage, kCheck, kBuild, kBind, kExtract, kConvert, kHtml, kSource };
 
 struct Options {
   Command command = Command::kImage;
   std::string input;   // SOURCE, IMAGE, PROGRAM or FILE
   std::string output;  // -o
-  std::string viewer;  // --viewer; empty: the viewer next to makebook
-  bool force = false;  // --force: bind a block that breaks an invariant
+  std::string viewer;  // --viewer; empty: looked for (viewer_lookup.h)
+  bool force = false;  // --force: replace a write-protected output, take a broken block
+  bool cp437 = false;  // --cp437: sources in code page 437 bytes, not UTF-8
+  // Reading a source: --from ("markdown", "book", or "" to go by the name),
+  // --width and --sections-level for Markdown, --transliterate.
+  std::string from;
+  int width = 0;
+  int sections_level = 0;
+  bool transliterate = false;
 };
 
 // Exit codes: 0 done, 1 bad input (the source, a file or the template).

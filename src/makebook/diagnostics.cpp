@@ -17,6 +17,22 @@ bool HasErrors(const std::vector<Diagnostic>& diagnostics) {
                      [](const Diagnostic& d) { return d.kind == Diagnostic::Kind::kError; });
 }
 
+std::string FormatDiagnostics(std::string_view file, const std::vector<Diagnostic>& diagnostics) {
+  std::string out;
+  size_t errors = 0;
+  for (const Diagnostic& d : diagnostics) {
+    if (d.kind == Diagnostic::Kind::kError && errors++ == kMostErrorsShown) {
+      return out +
+             FormatDiagnostic(
+                 file, {Diagnostic::Kind::kError, 0, 0,
+                        "too many errors; stopped after " + std::to_string(kMostErrorsShown)}) +
+             "\n";
+    }
+    out += FormatDiagnostic(file, d) + "\n";
+  }
+  return out;
+}
+
 std::string Grouped(size_t n) {
   const std::string digits = std::to_string(n);
   std::string out;

@@ -21,6 +21,12 @@ struct Diagnostic {
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& d);
 bool HasErrors(const std::vector<Diagnostic>& diagnostics);
 
+// The diagnostics formatted one a line, each ended by a newline; after the
+// 20th error a last line "too many errors" ends the list, so that a file
+// that is no book source at all does not flood the terminal.
+inline constexpr size_t kMostErrorsShown = 20;
+std::string FormatDiagnostics(std::string_view file, const std::vector<Diagnostic>& diagnostics);
+
 // A number with its thousands grouped: 64512 -> "64,512".
 std::string Grouped(size_t n);
 

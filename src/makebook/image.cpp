@@ -136,8 +136,8 @@ std::vector<uint8_t> WriteImage(const Book& book) {
   return block;
 }
 
-Compilation CompileBook(std::string_view source) {
-  ParsedBook parsed = ParseBook(source);
+Compilation CompileBook(std::string_view source, const SourceOptions& options) {
+  ParsedBook parsed = ParseBook(source, options);
   Compilation result;
   result.diagnostics = std::move(parsed.diagnostics);
   const bool parse_errors = HasErrors(result.diagnostics);

@@ -32,6 +32,6 @@ struct Compilation {
 };
 
 // Reads, checks and lays out a book source: what "makebook image" does.
-Compilation CompileBook(std::string_view source);
+Compilation CompileBook(std::string_view source, const SourceOptions& options = {});
 
 }  // namespace makebook

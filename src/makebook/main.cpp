@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "makebook/commands.h"
+#include "makebook/help.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ constexpr std::string_view kUsage =
     "       makebook build SOURCE -o PROGRAM [--viewer PATH] [--force]\n"
     "       makebook bind IMAGE -o PROGRAM [--viewer PATH] [--force]\n"
     "       makebook extract PROGRAM -o IMAGE\n"
+    "       makebook convert MARKDOWN -o SOURCE\n"
+    "       makebook html FILE -o PAGE.html\n"
+    "       makebook source FILE -o SOURCE [--cp437]\n"
     "       makebook --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -29,13 +33,28 @@ constexpr std::string_view kHelp =
     "  check FILE                 show the fields of a bare block or a book program and every\n"
     "                             broken invariant; exit status 1 when one is broken\n"
     "  build SOURCE -o PROGRAM    compile a book source and bind it into a book program\n"
-    "  bind IMAGE -o PROGRAM      bind a bare block into a book program\n"
+    "  bind FILE -o PROGRAM       bind the block of FILE into a book program\n"
     "  extract PROGRAM -o IMAGE   take the block out of a book program\n"
+    "  convert MARKDOWN -o SOURCE write the book source that a Markdown file makes\n"
+    "  html FILE -o PAGE.html     make one web page of an image, a book program or a source\n"
+    "  source FILE -o SOURCE      turn a block or a book program back into a book source\n"
+    "\n"
+    "A SOURCE is read as Markdown when its name ends in .md or .markdown. Where a\n"
+    "command reads a block, FILE may be a bare block, a book program, or a book\n"
+    "program made for DOS. \"makebook COMMAND --help\" tells more of each.\n"
     "\n"
     "Options:\n"
-    "  -o FILE          the file to write; written completely or not at all\n"
-    "  --viewer PATH    the viewer program to copy (default: the viewer next to makebook)\n"
-    "  --force          bind a block that breaks an invariant of the image anyway\n"
+    "  -o FILE          the file to write; written completely or not at all (\"-\" for the\n"
+    "                   standard output; a device, FIFO or socket is written straight into)\n"
+    "  --viewer PATH    the viewer program to copy (default: the one beside makebook, then\n"
+    "                   the installed one, then \"viewer\" on the PATH)\n"
+    "  --force          replace a write-protected output; take (or bind) a block that breaks\n"
+    "                   an invariant of the image\n"
+    "  --cp437          sources in code page 437 bytes, not UTF-8 (image, build, source)\n"
+    "  --from FORMAT    read the source as \"markdown\" or \"book\", whatever its name\n"
+    "  --width N        Markdown: wrap text at N columns (default 78 less the margin)\n"
+    "  --sections-level N  Markdown: headings of level N start the sections\n"
+    "  --transliterate  replace typographic characters that code page 437 lacks\n"
     "  --help           show this help\n"
     "  --version        show the version\n"
     "\n"
@@ -59,6 +78,9 @@ std::optional<Command> CommandNamed(std::string_view name) {
   if (name == "build") return Command::kBuild;
   if (name == "bind") return Command::kBind;
   if (name == "extract") return Command::kExtract;
+  if (name == "convert") return Command::kConvert;
+  if (name == "html") return Command::kHtml;
+  if (name == "source") return Command::kSource;
   return std::nullopt;
 }
 
@@ -68,10 +90,35 @@ std::string CheckFit(const Options& o, bool has_output, const std::string& name)
   if (o.input.empty()) return name + " needs an input file";
   if (o.command == Command::kCheck && has_output) return "check writes no file; -o is not used";
   if (o.command != Command::kCheck && !has_output) return name + " needs -o FILE";
-  if (!binds && (o.force || !o.viewer.empty())) {
-    return "--viewer and --force belong to build and bind";
+  if (has_output && o.output.empty()) return "-o names no file: the name is empty";
+  if (!binds && !o.viewer.empty()) return "--viewer belongs to build and bind";
+  if (o.command == Command::kCheck && o.force) return "check writes no file; --force is not used";
+  const bool sources =
+      o.command == Command::kImage || o.command == Command::kBuild || o.command == Command::kSource;
+  if (o.cp437 && !sources) return "--cp437 belongs to image, build and source";
+  const bool reads_source = o.command == Command::kImage || o.command == Command::kBuild ||
+                            o.command == Command::kConvert || o.command == Command::kHtml;
+  if (!reads_source &&
+      (!o.from.empty() || o.width > 0 || o.sections_level > 0 || o.transliterate)) {
+    return "--from, --width, --sections-level and --transliterate belong to the commands that "
+           "read a source";
   }
+  if (o.command == Command::kConvert && o.from == "book") return "convert reads Markdown";
   return {};
+}
+
+constexpr int kNarrowestWidth = 20;
+
+// A whole number from low to high, or nothing.
+std::optional<int> Number(const std::string& text, int low, int high) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  int value = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    value = value * 10 + (ch - '0');
+  }
+  if (value < low || value > high) return std::nullopt;
+  return value;
 }
 
 Parsed ParseArguments(const std::vector<std::string>& args) {
@@ -89,8 +136,11 @@ Parsed ParseArguments(const std::vector<std::string>& args) {
   bool has_output = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const bool takes_value = a == "-o" || a == "--viewer";
-    if (takes_value && i + 1 >= args.size()) return BadUsage(a + " needs a file name");
+    const bool takes_value =
+        a == "-o" || a == "--viewer" || a == "--from" || a == "--width" || a == "--sections-level";
+    if (takes_value && i + 1 >= args.size()) {
+      return BadUsage(a + (a == "-o" || a == "--viewer" ? " needs a file name" : " needs a value"));
+    }
     if (a == "-o") {
       if (has_output) return BadUsage("-o is given twice");
       o.output = args[++i];
@@ -99,6 +149,23 @@ Parsed ParseArguments(const std::vector<std::string>& args) {
       o.viewer = args[++i];
     } else if (a == "--force") {
       o.force = true;
+    } else if (a == "--cp437") {
+      o.cp437 = true;
+    } else if (a == "--transliterate") {
+      o.transliterate = true;
+    } else if (a == "--from") {
+      o.from = args[++i];
+      if (o.from != "markdown" && o.from != "book") {
+        return BadUsage("--from takes markdown or book, not \"" + o.from + "\"");
+      }
+    } else if (a == "--width" || a == "--sections-level") {
+      const bool width = a == "--width";
+      const std::optional<int> n = Number(args[++i], width ? kNarrowestWidth : 1, width ? 255 : 6);
+      if (!n) {
+        return BadUsage(a +
+                        (width ? " takes a number from 20 to 255" : " takes a number from 1 to 6"));
+      }
+      (width ? o.width : o.sections_level) = *n;
     } else if (a.size() > 1 && a[0] == '-') {
       return BadUsage("unknown option \"" + a + "\"");
     } else if (!o.input.empty()) {
@@ -119,6 +186,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const Parsed parsed = ParseArguments(args);
   if (parsed.help) {
+    const std::string command = args.empty() ? "" : makebook::CommandHelp(args[0]);
+    if (!command.empty()) {
+      std::cout << command;
+      return makebook::kExitDone;
+    }
     std::cout << kUsage << "\n" << kHelp;
     return makebook::kExitDone;
   }

@@ -4,10 +4,12 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "makebook/compress.h"
 #include "makebook/cp437.h"
+#include "makebook/transliterate.h"
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
 
@@ -18,15 +20,22 @@ namespace layout = manuscript::layout;
 using Chars = std::u32string;
 
 struct Parser {
+  SourceOptions options;
   ParsedBook result;
+  std::set<char32_t> transliterated;      // characters replaced so far
   int line = 0;                           // the source line being read
   std::map<std::string, int> given_once;  // once-only settings: line given
 };
 
+// Columns count characters from 1; index is 0-based.
 void Error(Parser& p, size_t index, std::string message) {
-  // Columns count characters from 1; index is 0-based.
   p.result.diagnostics.push_back(
       {Diagnostic::Kind::kError, p.line, static_cast<int>(index + 1), std::move(message)});
+}
+
+void Warn(Parser& p, size_t index, std::string message) {
+  p.result.diagnostics.push_back(
+      {Diagnostic::Kind::kWarning, p.line, static_cast<int>(index + 1), std::move(message)});
 }
 
 std::string Hex(uint32_t value, int digits) {
@@ -40,12 +49,44 @@ std::string Hex(uint32_t value, int digits) {
 // A character as a message shows it: "é" (U+00E9), or U+000D for a
 // control; with its code page 437 code when there is one.
 std::string Describe(char32_t ch, std::optional<uint8_t> code = std::nullopt) {
-  const std::string name = "U+" + Hex(ch, ch > 0xFFFF ? 6 : 4);
+  const std::string name = CodePointName(ch);
   const std::string code_text = code ? "code 0x" + Hex(*code, 2) : "";
   if (ch < 0x20 || ch == 0x7F) return code ? name + " (" + code_text + ")" : name;
   std::string out = "\"";
   AppendUtf8(out, ch);
   return out + "\" (" + name + (code ? ", " + code_text : "") + ")";
+}
+
+// Text in quotes: double ones, or single ones around a double quote.
+std::string Quoted(std::u32string_view text) {
+  const std::string quote = text.find(U'"') == std::u32string_view::npos ? "\"" : "'";
+  std::string out = quote;
+  for (char32_t ch : text) AppendUtf8(out, ch);
+  return out + quote;
+}
+
+// The codes that stand for chars[i], a character without a code of its own:
+// its replacement with --transliterate (one warning for each character),
+// else nothing, and an error that names the replacement where there is one.
+std::optional<std::string> Substitute(Parser& p, const Chars& chars, size_t i) {
+  const char32_t ch = chars[i];
+  const std::string fault = Describe(ch) + " has no code in code page 437";
+  const std::optional<std::u32string_view> replacement = Transliteration(ch);
+  if (!replacement) {
+    Error(p, i, fault);
+    return std::nullopt;
+  }
+  const std::string as = replacement->empty() ? "left out" : "written as " + Quoted(*replacement);
+  if (!p.options.transliterate) {
+    Error(p, i,
+          fault + "; " + (replacement->empty() ? "leave it out" : "write " + Quoted(*replacement)) +
+              " instead (--transliterate does it)");
+    return std::nullopt;
+  }
+  if (p.transliterated.insert(ch).second) Warn(p, i, fault + "; it is " + as);
+  std::string codes;
+  for (char32_t r : *replacement) codes.push_back(static_cast<char>(Cp437Code(r).value_or('?')));
+  return codes;
 }
 
 std::string Utf8(const Chars& chars, size_t from, size_t to) {
@@ -103,12 +144,13 @@ std::optional<std::string> ConvertField(Parser& p, const Chars& chars, size_t fr
   std::string out;
   bool ok = true;
   for (size_t i = from; i < chars.size(); ++i) {
-    const std::optional<uint8_t> code = Cp437Code(chars[i]);
-    if (!code) {
-      Error(p, i, Describe(chars[i]) + " has no code in code page 437");
+    if (const std::optional<uint8_t> code = Cp437Code(chars[i])) {
+      out.push_back(static_cast<char>(*code));
+    } else if (const std::optional<std::string> codes = Substitute(p, chars, i)) {
+      out += *codes;
+    } else {
       ok = false;
     }
-    out.push_back(static_cast<char>(code.value_or(0)));
   }
   if (ok && out.size() > room) {
     Error(p, from + room,
@@ -208,8 +250,11 @@ bool AddTextChar(Parser& p, TextLine& line, const Chars& chars, size_t i, size_t
   }
   const std::optional<uint8_t> code = Cp437Code(ch);
   if (!code) {
-    Error(p, i, Describe(ch) + " has no code in code page 437");
-    return false;
+    const std::optional<std::string> codes = Substitute(p, chars, i);
+    if (!codes) return false;
+    line.bytes += *codes;
+    line.text += *codes;
+    return true;
   }
   if (std::string_view why = CodeConflict(*code); !why.empty()) {
     Error(p, i, Describe(ch, code) + " cannot stand in a text line: " + std::string(why));
@@ -246,7 +291,38 @@ std::optional<TextLine> ConvertTextLine(Parser& p, const Chars& chars, size_t fi
   return ok ? std::optional<TextLine>(line) : std::nullopt;
 }
 
+// A "~" touching another character is a page-break mark all the same, and
+// the screen does not show it (as in ~/books or ~5); one warning a line.
+// The emphasis forms show nothing, so "{u}~{/u}" stands on its own; the
+// program text of a link is not shown but read by the link, "~" and all.
+void WarnAboutTilde(Parser& p, const Chars& chars, size_t first) {
+  size_t from = first;
+  if (std::u32string_view(chars).substr(first).starts_with(U"[X")) {
+    from = std::min(chars.find(U']', first), chars.size());
+  }
+  std::vector<std::pair<char32_t, size_t>> shown;  // characters and their places
+  for (size_t i = from; i < chars.size(); ++i) {
+    const InlineForm* form = chars[i] == U'{' ? MatchInlineForm(chars, i) : nullptr;
+    if (!form) {
+      shown.emplace_back(chars[i], i);
+      continue;
+    }
+    if (form->byte == '{') shown.emplace_back(U'{', i);                    // "{{" shows one "{"
+    if (form->byte == manuscript::kFormFeed) shown.emplace_back(U' ', i);  // a blank column
+    i += form->form.size() - 1;
+  }
+  const auto blank = [&](size_t k) { return k >= shown.size() || IsBlank(shown[k].first); };
+  for (size_t k = 0; k < shown.size(); ++k) {
+    if (shown[k].first != U'~' || ((k == 0 || blank(k - 1)) && blank(k + 1))) continue;
+    Warn(p, shown[k].second,
+         "\"~\" is the page-break mark: the screen does not show it, here between other "
+         "characters either (a page break is a \"~\" on its own)");
+    return;
+  }
+}
+
 void AddTextLine(Parser& p, const Chars& chars, size_t first) {
+  WarnAboutTilde(p, chars, first);
   std::optional<TextLine> line = ConvertTextLine(p, chars, first);
   if (!line) return;
   // A line with characters in the range of the dictionary codes is stored
@@ -505,10 +581,71 @@ void CheckSectionsHoldLines(Parser& p) {
   }
 }
 
+// ---- What the screen shows --------------------------------------------------
+
+constexpr size_t kScreenColumns = 80;
+
+struct ShownWidth {
+  size_t columns = 0;             // the margin included
+  std::string_view cut_fragment;  // a fragment across column 80, not drawn
+};
+
+// The columns a stored text line takes on screen: the margin, then its
+// characters after the hidden prefix ("-C-", or a link up to its "]"), a tab
+// as eight, a fragment as its length, emphasis codes and "~" as none.
+ShownWidth WidthOnScreen(std::string_view stored, size_t margin) {
+  if (stored.ends_with(static_cast<char>(layout::kLineEnd))) stored.remove_suffix(1);
+  const bool raw = stored.starts_with(static_cast<char>(manuscript::kRawMarker));
+  if (raw) stored.remove_prefix(1);
+  if (stored.starts_with("-C-")) {
+    stored.remove_prefix(3);
+  } else if (stored.starts_with("[X")) {
+    const size_t close = stored.find(']', 2);
+    stored.remove_prefix(close == std::string_view::npos ? stored.size() : close + 1);
+  }
+  ShownWidth shown{margin, {}};
+  for (char c : stored) {
+    const auto b = static_cast<uint8_t>(c);
+    size_t width = 1;
+    if (manuscript::IsEmphasisCode(b) || b == manuscript::kPageBreakMark) width = 0;
+    if (b == manuscript::kTab) width = 8;
+    if (!raw && manuscript::IsFragmentCode(b)) {
+      width = manuscript::Fragment(b).size();
+      const bool across = shown.columns < kScreenColumns && shown.columns + width > kScreenColumns;
+      if (across && shown.cut_fragment.empty()) shown.cut_fragment = manuscript::Fragment(b);
+    }
+    shown.columns += width;
+  }
+  return shown;
+}
+
+bool IsDrawingLine(const StoredLine& line) {
+  const auto first = static_cast<uint8_t>(line.stored[0]);
+  return first == manuscript::kPlainDrawingMarker || first == manuscript::kColouredDrawingMarker;
+}
+
+void WarnAboutWidth(Parser& p) {
+  const Book& book = p.result.book;
+  for (const StoredLine& line : book.lines) {
+    if (IsDrawingLine(line)) continue;
+    const ShownWidth shown = WidthOnScreen(line.stored, book.left_margin);
+    if (shown.columns <= kScreenColumns) continue;
+    std::string message = "the line is " + std::to_string(shown.columns) +
+                          " columns wide on screen (the margin included); what passes column 80 "
+                          "needs sideways scrolling";
+    if (!shown.cut_fragment.empty()) {
+      message += ", and the fragment \"" + std::string(shown.cut_fragment) +
+                 "\" that crosses column 80 is not drawn";
+    }
+    p.result.diagnostics.push_back({Diagnostic::Kind::kWarning, line.source_line, 0, message});
+  }
+}
+
 }  // namespace
 
-ParsedBook ParseBook(std::string_view source) {
+ParsedBook ParseBook(std::string_view source, const SourceOptions& options) {
   Parser p;
+  p.options = options;
   if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);  // byte order mark
   while (!source.empty()) {
     ++p.line;
@@ -519,6 +656,9 @@ ParsedBook ParseBook(std::string_view source) {
     if (std::optional<Chars> chars = DecodeLine(p, bytes)) ReadLine(p, *chars);
   }
   CheckSectionsHoldLines(p);
+  if (p.options.width_warnings) WarnAboutWidth(p);
+  std::stable_sort(p.result.diagnostics.begin(), p.result.diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   return std::move(p.result);
 }
 

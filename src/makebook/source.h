@@ -48,10 +48,21 @@ struct ParsedBook {
   std::vector<Diagnostic> diagnostics;  // errors of the source, in line order
 };
 
+struct SourceOptions {
+  // Characters without a code page 437 code that have an obvious
+  // replacement ("“" gives "\"", "…" "...") take it, with one warning per
+  // character; without it they are errors that name the replacement.
+  bool transliterate = false;
+  // Warn about text lines that pass the screen's 80 columns.
+  bool width_warnings = true;
+};
+
 // Reads a whole book source. Errors name the line and, where it helps, the
 // column (in characters) of the fault; reading goes on after an error so that
 // one run reports them all. Counts and sizes that only the whole book shows
 // (lines, text bytes, sections) are checked by CheckLimits (image.h).
-ParsedBook ParseBook(std::string_view source);
+// Warnings tell what the screen will not show: a text line wider than the
+// screen (and a fragment cut at column 80), a "~" inside a word.
+ParsedBook ParseBook(std::string_view source, const SourceOptions& options = {});
 
 }  // namespace makebook

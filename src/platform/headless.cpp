@@ -20,7 +20,10 @@ std::optional<KeyEvent> HeadlessTerminal::ReadKey(int timeout_ms) {
   }
   const Event next = script_.front();
   script_.pop_front();
-  if (next.event.kind == KeyEvent::Kind::kResize) rows_ = next.rows;
+  if (next.event.kind == KeyEvent::Kind::kResize) {
+    rows_ = next.rows;
+    if (next.columns != 0) columns_ = next.columns;
+  }
   return next.event;
 }
 
@@ -50,7 +53,11 @@ void HeadlessTerminal::PushString(std::string_view text) {
 }
 
 void HeadlessTerminal::PushResize(int rows) {
-  script_.push_back({{KeyEvent::Kind::kResize, {}}, rows});
+  PushResize(0, rows);
+}
+
+void HeadlessTerminal::PushResize(int columns, int rows) {
+  script_.push_back({{KeyEvent::Kind::kResize, {}}, rows, columns});
 }
 
 void HeadlessTerminal::PushQuit(QuitSignal signal) {

@@ -29,6 +29,7 @@ class HeadlessTerminal : public Terminal {
 
   // Terminal.
   int Rows() override { return rows_; }
+  int Columns() override { return columns_; }
   bool HasColour() override { return colour_; }
   void Present(const ScreenMemory& screen) override;
   // Takes the next key typed ahead (see TypeAhead), else the next scripted
@@ -41,6 +42,7 @@ class HeadlessTerminal : public Terminal {
   void Reclaim() override;
 
   void SetRows(int rows) { rows_ = rows; }
+  void SetColumns(int columns) { columns_ = columns; }
   void SetColour(bool colour) { colour_ = colour; }
 
   // The script, read first in first out.
@@ -48,8 +50,10 @@ class HeadlessTerminal : public Terminal {
   void PushChar(uint8_t ch);  // a plain key
   void PushExtended(uint8_t scan_code);
   void PushString(std::string_view text);  // one plain key per byte
-  // A change of size: Rows() gives `rows` from the moment the event is read.
+  // A change of size: Rows() gives `rows` (and Columns() `columns`) from the
+  // moment the event is read; the first form keeps the width.
   void PushResize(int rows);
+  void PushResize(int columns, int rows);
   // A signal that asks the run to end (Ctrl+C, SIGTERM, SIGHUP).
   void PushQuit(QuitSignal signal = QuitSignal::kInterrupt);
   std::size_t Pending() const { return script_.size(); }
@@ -76,9 +80,11 @@ class HeadlessTerminal : public Terminal {
  private:
   struct Event {
     KeyEvent event;
-    int rows = 0;  // the new height of a resize event
+    int rows = 0;     // the new height of a resize event
+    int columns = 0;  // its new width; 0 keeps the width
   };
   int rows_;
+  int columns_ = kColumns;
   bool colour_;
   std::deque<Event> script_;
   KeyBuffer typed_ahead_;

@@ -24,7 +24,7 @@ constexpr int SignalNumber(QuitSignal signal) {
 }
 
 // What a read from the terminal can bring: a key, the news that the
-// terminal changed its size (Rows() then tells the new height), or a signal
+// terminal changed its size (Rows() and Columns() then tell the new size), or a signal
 // that asks the run to end (quit tells which). Nothing below main ends the
 // program: a quit travels up as this event.
 struct KeyEvent {
@@ -39,6 +39,8 @@ class Terminal {
 
   // Height of the terminal in rows: what the PC's BIOS kept as its row count.
   virtual int Rows() = 0;
+  // Width of the terminal in columns; the screen stays 80 columns wide.
+  virtual int Columns() = 0;
   // true on a terminal that shows colours (and NO_COLOR is not set).
   virtual bool HasColour() = 0;
 

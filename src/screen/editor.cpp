@@ -141,7 +141,7 @@ void SetEditCursor(Screen& s) {
 }
 
 std::string EditLine(Screen& s, int column, int row, int width, std::string_view value,
-                     Key& exit_key) {
+                     Key& exit_key, FieldChars chars) {
   Edit e;
   e.x = column;
   e.y = row;
@@ -160,7 +160,8 @@ std::string EditLine(Screen& s, int column, int row, int width, std::string_view
       exit_key = keys::kNoKey;
       return e.text;
     }
-    const bool typeable = !key.extended && InTypeableChars(key.code);
+    const bool typeable = !key.extended && (InTypeableChars(key.code) ||
+                                            (chars == FieldChars::kBookText && key.code >= 0x80));
     if (first && typeable) {
       e.text.clear();
       e.p = 1;
@@ -183,14 +184,14 @@ std::string EditLine(Screen& s, int column, int row, int width, std::string_view
 }
 
 void PromptEdit(Screen& s, int column, int row, int width, std::string_view prompt,
-                std::string& value, Key& exit_key) {
+                std::string& value, Key& exit_key, FieldChars chars) {
   CursorTo(s, column, row);
   const uint8_t saved = ConsoleColour(s);
   SetConsoleForeground(s, 15);
   ConsoleWrite(s, prompt);
   SetConsoleColour(s, s.EditorMono ? 0x70 : 0x1F);
   ConsoleWrite(s, Blanks(width));
-  value = EditLine(s, column + static_cast<int>(prompt.size()), row, width, value, exit_key);
+  value = EditLine(s, column + static_cast<int>(prompt.size()), row, width, value, exit_key, chars);
   SetConsoleColour(s, saved);
   WriteStringAt(s, column, row,
                 std::string(prompt) + value + Blanks(width - static_cast<int>(value.size())));

@@ -15,18 +15,25 @@ void WriteStringAt(Screen& s, int column, int row, std::string_view text);
 // The editor's underline cursor, visible: lines 12-13 (EditorMono) or 6-7.
 void SetEditCursor(Screen& s);
 
+// What a field takes as typed characters: the typeable characters
+// (InTypeableChars), or those and every code from 128 up (the accented
+// letters, box drawing and shades a book holds, typed as the terminal's
+// characters), for text to be looked for in the book.
+enum class FieldChars { kTypeable, kBookText };
+
 // Edits value in a field of width cells at (column, row) on the console, in
 // the console colour. Returns the text and stores the key that ended the
 // editing in exit_key: Enter, Esc (the value comes back unchanged), Up or
 // Down; kNoKey when the run ended meanwhile (quit).
 std::string EditLine(Screen& s, int column, int row, int width, std::string_view value,
-                     platform::Key& exit_key);
+                     platform::Key& exit_key, FieldChars chars = FieldChars::kTypeable);
 // Shows prompt at (column, row) with the foreground set to white, an empty
 // field of width cells after it (black on light grey with EditorMono, else
 // white on blue), runs EditLine there and leaves the result in value, shown
 // after the prompt in the console colour found at the start.
 void PromptEdit(Screen& s, int column, int row, int width, std::string_view prompt,
-                std::string& value, platform::Key& exit_key);
+                std::string& value, platform::Key& exit_key,
+                FieldChars chars = FieldChars::kTypeable);
 
 // Sets EditorMono: true when the screen is not a colour screen. Run once at
 // start, after InitScreenWriter and InitWindows.

@@ -180,6 +180,10 @@ int TerminalRows(Screen& s) {
   return s.term.Rows();
 }
 
+int TerminalColumns(Screen& s) {
+  return s.term.Columns();
+}
+
 void ResizeScreen(Screen& s, int rows) {
   s.mem.Resize(rows);
   ResetConsoleWindow(s);

@@ -84,6 +84,8 @@ void SetBlinking(Screen& s, uint8_t display_class);
 
 // The row count the machine keeps for the text screen: the terminal's height.
 int TerminalRows(Screen& s);
+// The terminal's width; the grid stays 80 columns wide whatever it is.
+int TerminalColumns(Screen& s);
 // Gives the grid `rows` rows (at least 1): rows that stay keep their cells,
 // new rows are blank; the console window becomes the whole screen.
 void ResizeScreen(Screen& s, int rows);

@@ -178,7 +178,10 @@ int ScreenColumnOf(std::string_view plain, int j, bool drawing, int left_margin,
 void FindText(viewer::Viewer& v) {
   SearchState& st = v.search;
   v.state.LastPromptKey = platform::keys::kNoKey;
-  std::string text = viewer::PromptLine(v, "Text to find: ", st.SearchText);
+  // The text is looked for as the book holds it, accented letters and box
+  // drawing included.
+  std::string text =
+      viewer::PromptLine(v, "Text to find: ", st.SearchText, screen::FieldChars::kBookText);
   if (viewer::RunIsOver(v)) return;
   if (text.size() > kSearchTextMost) text.resize(kSearchTextMost);
   st.SearchText = std::move(text);

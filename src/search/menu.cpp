@@ -103,6 +103,7 @@ void DrawMenuScreen(viewer::Viewer& v, const MenuScreen& menu) {
 // menu is drawn again on it.
 void FollowResize(viewer::Viewer& v, const MenuScreen& menu) {
   viewer::SetUpVideo(v);
+  if (viewer::RunIsOver(v)) return;
   DrawMenuScreen(v, menu);
 }
 

@@ -11,6 +11,7 @@ namespace {
 constexpr int kOneColumnMost = 16;
 constexpr int kTwoColumnsMost = 32;
 constexpr int kBannerMiddle = 41;
+constexpr int kPcRows = 25;
 
 int HalfUp(int n) {
   return (n + 1) / 2;
@@ -86,6 +87,12 @@ MenuLayout WorkOutMenuLayout(int n, int m) {
   if (n <= kOneColumnMost) return OneColumn(n, m);
   if (n <= kTwoColumnsMost) return TwoColumns(n, m);
   return ThreeColumns(n, m);
+}
+
+int MenuRows(int n) {
+  if (n < 2) return 0;
+  const MenuLayout layout = WorkOutMenuLayout(n, 0);
+  return std::min(layout.t + layout.c1 + 1, kPcRows);
 }
 
 int ThreeColumnRoom(const MenuLayout& layout) {

@@ -24,6 +24,10 @@ struct MenuLayout {
 // The layout of n names of width m: one column up to 16 names, two up to
 // 32, three from 33 on.
 MenuLayout WorkOutMenuLayout(int n, int m);
+// The rows the section menu of n names needs on screen: its names stand
+// above the bottom row. 0 for fewer than two names (no menu); at most 25, the
+// PC's screen, which a list too long for it overran there too.
+int MenuRows(int n);
 // The room for a name in the three-column layout: the space between the
 // starts of two columns, less two blanks.
 int ThreeColumnRoom(const MenuLayout& layout);

@@ -33,13 +33,14 @@ void WriteAtCursor(Viewer& v, std::string_view text) {
   screen::CursorTo(s, column + static_cast<int>(text.size()), row);
 }
 
-std::string PromptLine(Viewer& v, std::string_view prompt, std::string_view offered) {
+std::string PromptLine(Viewer& v, std::string_view prompt, std::string_view offered,
+                       screen::FieldChars chars) {
   screen::Screen& s = v.screen;
   QuestionScope scope(v);
   screen::SetConsoleColour(s, v.state.PromptAttr);
   std::string value(offered);
   screen::PromptEdit(s, 1, v.state.ScreenRows, kPromptFieldWidth, " " + std::string(prompt), value,
-                     v.state.LastPromptKey);
+                     v.state.LastPromptKey, chars);
   screen::CursorTo(s, 1, 1);
   return value;
 }

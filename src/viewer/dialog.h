@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/key_codes.h"
+#include "screen/editor.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
@@ -34,8 +35,10 @@ class QuestionScope {
 // text at the cursor in the console colour; the cursor moves after it.
 void WriteAtCursor(Viewer& v, std::string_view text);
 // " " + prompt and a 37-wide field holding offered; the edited text (offered
-// after Esc). The key that ended it is left in LastPromptKey.
-std::string PromptLine(Viewer& v, std::string_view prompt, std::string_view offered);
+// after Esc). The key that ended it is left in LastPromptKey. chars: what
+// the field takes (screen::FieldChars).
+std::string PromptLine(Viewer& v, std::string_view prompt, std::string_view offered,
+                       screen::FieldChars chars = screen::FieldChars::kTypeable);
 // "  " + message + ".  Press Esc.  " in PromptAttr until a plain Esc.
 void WaitEscMessage(Viewer& v, std::string_view message);
 // " " + question + " ? (Y/N) " with answer as default; answer takes the reply.

@@ -2,12 +2,15 @@
 // core that calls up into the command modules (search, section menu).
 #include "viewer/key_loop.h"
 
+#include <algorithm>
+
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
 #include "search/find.h"
 #include "search/menu.h"
+#include "search/menu_layout.h"
 #include "viewer/dialog.h"
 #include "viewer/page.h"
 #include "viewer/startup.h"
@@ -174,6 +177,7 @@ void PlainKeyAction(Viewer& v, uint8_t key) {
 // everything is drawn again at the same TopLine.
 void FollowResize(Viewer& v) {
   SetUpVideo(v);
+  if (RunIsOver(v)) return;
   DrawTitleAndStatus(v);
   RedrawPage(v);
 }
@@ -229,7 +233,7 @@ void ShowInfoScreen(Viewer& v) {
   const bool colour = screen::IsColourScreen(s);
   const uint8_t foreground = colour ? 15 : 7;
   const uint8_t background = colour ? 1 : 0;
-  screen::OpenWindow(s, 8, 6, 72, 20, foreground, background, screen::kBoxSingle);
+  screen::OpenWindow(s, 8, 6, 72, kInfoWindowBottom, foreground, background, screen::kBoxSingle);
   screen::SetConsoleColour(s, screen::MakeAttr(foreground, background));
   const int lines = manuscript::InfoLineCount(v.book);
   for (int i = 1; i <= lines; ++i) {
@@ -251,6 +255,8 @@ void QuitQuestion(Viewer& v) {
 }
 
 void RunViewer(Viewer& v) {
+  v.state.RowsNeeded = static_cast<uint8_t>(
+      std::max(kInfoWindowBottom, search::MenuRows(manuscript::SectionNameCount(v.book))));
   if (!StartUp(v)) return;
   search::PadSectionNames(v);
   FirstScreen(v);

@@ -4,39 +4,15 @@
 #include <array>
 #include <charconv>
 
+#include "manuscript/colour_schemes.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
+#include "viewer/size_notice.h"
 
 namespace viewer {
 namespace {
-
-struct Scheme {
-  uint8_t normal, bold, italic, underline, bar;
-};
-
-constexpr std::array<Scheme, kLastScheme + 1> kSchemes = {{
-    {0x07, 0x0E, 0x0A, 0x0F, 0x70},  // 0
-    {0x07, 0x0C, 0x0A, 0x0E, 0x80},  // 1
-    {0x07, 0x0C, 0x0E, 0x0A, 0x40},  // 2
-    {0x07, 0x0E, 0x0F, 0x03, 0x80},  // 3
-    {0x07, 0x0F, 0x0E, 0x03, 0x1E},  // 4
-    {0x0F, 0x0E, 0x0B, 0x0A, 0x4F},  // 5
-    {0x02, 0x03, 0x0E, 0x0F, 0x80},  // 6
-    {0x0E, 0x0F, 0x0A, 0x0B, 0x1F},  // 7
-    {0x03, 0x0F, 0x0E, 0x04, 0x90},  // 8
-    {0x03, 0x0F, 0x02, 0x04, 0x30},  // 9
-    {0x1F, 0x1E, 0x1A, 0x1C, 0x90},  // 10
-    {0x1F, 0x1E, 0x1A, 0x13, 0x70},  // 11
-    {0x1F, 0x1E, 0x1A, 0x1B, 0x30},  // 12
-    {0x1E, 0x1F, 0x1B, 0x17, 0x70},  // 13
-    {0x1A, 0x1F, 0x1E, 0x1B, 0x90},  // 14
-    {0x9F, 0x9E, 0x9A, 0x9B, 0x70},  // 15
-    {0x5E, 0x5F, 0x5A, 0x5B, 0x40},  // 16
-    {0x8F, 0x8E, 0x8A, 0x8B, 0x70},  // 17
-    {0x6E, 0x6F, 0x6A, 0x6B, 0x40},  // 18
-}};
 
 constexpr size_t kParameterDigits = 6;
 
@@ -97,6 +73,8 @@ std::string BadColourText() {
 
 void SetUpVideo(Viewer& v) {
   screen::Screen& s = v.screen;
+  WaitForRoom(v);
+  if (RunIsOver(v)) return;
   if (screen::GetVideoMode(s) > 7) screen::SwitchTextMode(s, 3);
   const int rows = std::clamp(screen::TerminalRows(s), kMinScreenRows, kMaxScreenRows);
   v.state.ScreenRows = static_cast<uint8_t>(rows);
@@ -112,7 +90,7 @@ void SetUpVideo(Viewer& v) {
 }
 
 void ApplyScheme(Viewer& v, uint8_t n) {
-  const Scheme& scheme = kSchemes[std::min(n, kLastScheme)];
+  const manuscript::SchemeAttrs& scheme = manuscript::kColourSchemes[std::min(n, kLastScheme)];
   ViewerState& st = v.state;
   st.NormalAttr = scheme.normal;
   st.BoldAttr = scheme.bold;
@@ -140,6 +118,7 @@ bool StartUp(Viewer& v) {
   ViewerState& st = v.state;
   st.SavedAttr = screen::ConsoleColour(s);
   SetUpVideo(v);
+  if (RunIsOver(v)) return false;
   ResetRunState(v);
   const ColourChoice choice = ReadColourParameter(v.args);
   if (choice.kind == ColourChoice::Kind::kInvalid) {

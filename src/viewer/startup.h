@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "manuscript/colour_schemes.h"
 #include "viewer/viewer.h"
 
 namespace viewer {
 
-inline constexpr uint8_t kLastScheme = 18;
+inline constexpr uint8_t kLastScheme = manuscript::kLastColourScheme;
 
 // What the command line asks for: nothing (no parameter, or more than one),
 // a colour scheme 0..18, or something else, which ends the program.
@@ -26,12 +27,14 @@ ColourChoice ReadColourParameter(const std::vector<std::string>& args);
 std::string BadColourText();
 
 // Start-up up to the first screen (the first part of RunViewer). false when
-// the command line was rejected: the message is on the console and the run
-// is over (RunIsOver).
+// the command line was rejected (the message is on the console) or the
+// reader quit at the size notice: the run is over (RunIsOver).
 bool StartUp(Viewer& v);
 
 // Row count (kept to 4..255), display class, bright backgrounds, cursor off;
-// the grid takes the new row count, which answers a pending resize.
+// the grid takes the new row count, which answers a pending resize. On too
+// small a terminal the size notice waits first (WaitForRoom); when the reader
+// quits there, nothing more is done and the run is over.
 void SetUpVideo(Viewer& v);
 // The five display attributes of scheme n; above 18 counts as 18. Scheme 0
 // on a screen without colour gives bold attributes for italics and underline.

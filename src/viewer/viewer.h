@@ -20,6 +20,8 @@ namespace viewer {
 // status line and at least two text rows; ScreenRows is 8 bits wide.
 inline constexpr int kMinScreenRows = 4;
 inline constexpr int kMaxScreenRows = 255;
+// The information window stands on rows 6 to 20.
+inline constexpr int kInfoWindowBottom = 20;
 
 struct ViewerState {
   uint8_t ScreenRows = 25;   // row 1 title, rows 2..ScreenRows-1 text, row ScreenRows status
@@ -36,6 +38,10 @@ struct ViewerState {
   uint16_t TopLine = 1;          // the line on screen row 2
   uint8_t SideScroll = 0;        // columns the text is shifted to the left
   std::string MarginText;        // LeftMargin spaces before every text line
+  // The fewest terminal rows on which every screen of the book stands whole
+  // (the information window, the section menu); a smaller terminal gets the
+  // size notice instead.
+  uint8_t RowsNeeded = kInfoWindowBottom;
   // The lines the last output range question or new search worked out; the
   // search and the output commands share it.
   manuscript::LineRange OutputRange{0, 0};

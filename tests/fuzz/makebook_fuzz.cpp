@@ -2,12 +2,14 @@
 // source. Whatever the source, compiling must not crash or read out of
 // bounds; and when it gives an image, the image must hold every invariant
 // and every stored line must decode, through the viewer's own decoder, to
-// the text of its source line. A broken promise aborts.
+// the text of its source line; and the source "makebook source" writes of
+// the image must compile back to the same image. A broken promise aborts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "makebook/decompile.h"
 #include "makebook/image.h"
 #include "makebook/source.h"
 #include "manuscript/line_decoding.h"
@@ -25,5 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = book.lines[k - 1].text.substr(0, 255);
     if (manuscript::LineText(m, static_cast<uint16_t>(k), true) != text) std::abort();
   }
+  const makebook::Decompiled back = makebook::DecompileBlock(compiled.block);
+  if (!back.warnings.empty()) std::abort();
+  if (makebook::CompileBook(back.source).block != compiled.block) std::abort();
   return 0;
 }

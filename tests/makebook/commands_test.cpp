@@ -22,6 +22,9 @@ using makebook_test::ReadText;
 using makebook_test::WriteText;
 
 constexpr size_t kBlock = 101458;
+const std::string kNoBook =
+    ": error: is neither a bare block (101,458 bytes) nor a book program: it holds no book block "
+    "marker, and it does not begin with \"MZ\" as a book program for DOS does\n";
 
 class CommandsTest : public ::testing::Test {
  protected:
@@ -39,9 +42,12 @@ class CommandsTest : public ::testing::Test {
           const std::string& viewer = "", bool force = false) {
     out_.str("");
     err_.str("");
-    const Options options{command, input.empty() ? "" : dir_ / input,
-                          output.empty() ? "" : dir_ / output, viewer.empty() ? "" : dir_ / viewer,
-                          force};
+    Options options;
+    options.command = command;
+    options.input = input.empty() ? "" : dir_ / input;
+    options.output = output.empty() ? "" : dir_ / output;
+    options.viewer = viewer.empty() ? "" : dir_ / viewer;
+    options.force = force;
     return makebook::RunCommand(options, out_, err_);
   }
 
@@ -85,9 +91,9 @@ TEST_F(CommandsTest, FailedRunsLeaveNothingBehindAndKeepOldFiles) {
        dir_ / "book.src" + ": error: cannot serve as the viewer to copy: it holds no book block "
                            "marker\n"},
       {"bind a file that is no block", Command::kBind, "book.src", "old.img", "viewer",
-       dir_ / "book.src" + ": error: is 26 bytes; a bare block is 101,458\n"},
+       dir_ / "book.src" + kNoBook},
       {"extract from a file that is no program", Command::kExtract, "book.src", "old.img", "",
-       dir_ / "book.src" + ": error: is not a book program: it holds no book block marker\n"},
+       dir_ / "book.src" + kNoBook},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,9 +171,7 @@ TEST_F(CommandsTest, CheckReportsBareBlocksAndPrograms) {
   EXPECT_EQ(Run(Command::kCheck, "book"), 0);
   EXPECT_EQ(out_.str(), dir_ / "book" + ": book program, block at byte 3,022\n" + report);
   EXPECT_EQ(Run(Command::kCheck, "book.src"), 1);
-  EXPECT_EQ(err_.str(), dir_ / "book.src" +
-                            ": error: is neither a bare block (101,458 bytes) nor a book "
-                            "program: it holds no book block marker\n");
+  EXPECT_EQ(err_.str(), dir_ / "book.src" + kNoBook);
 }
 
 TEST_F(CommandsTest, CheckListsEveryBrokenInvariant) {

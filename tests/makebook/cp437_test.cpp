@@ -21,9 +21,14 @@ TEST(Cp437Test, SourceCharactersFindTheirCode) {
   const Case cases[] = {
       {U'β', 0xE1},  // taken for ß
       {U'μ', 0xE6},  // taken for µ
-      {U'ß', 0xE1},         {U'µ', 0xE6}, {U'\t', 0x09},        {U'☺', 0x01},
-      {U'⌂', 0x7F},         {U'é', 0x82}, {U'ν', std::nullopt},  // Greek letters other than β and μ
-                                                                 // stand for nothing
+      {U'ß', 0xE1},
+      {U'µ', 0xE6},
+      {U'\t', 0x09},
+      {U'☺', 0x01},
+      {U'⌂', 0x7F},
+      {U'é', 0x82},
+      {U'ν', std::nullopt},  // Greek letters other than β and μ
+                             // stand for nothing
       {U'€', std::nullopt},
   };
   for (const Case& c : cases) {

@@ -32,7 +32,8 @@ TEST(SourceTest, SettingsReachTheBook) {
       "a\n"
       "b\n"
       ".section Two\n"
-      "c\n");
+      "c\n",
+      {.width_warnings = false});  // the margin of 80 puts every line past the screen
   ASSERT_TRUE(parsed.diagnostics.empty()) << makebook_test::Messages(parsed.diagnostics)[0];
   const makebook::Book& book = parsed.book;
   EXPECT_EQ(book.running_title, " Two  spaces");  // one blank separates the argument
@@ -144,7 +145,8 @@ TEST(SourceTest, BadSourcesNameLineAndColumn) {
        "book:1: error: section \"A\" holds no lines: the next section starts before its first "
        "line"},
       {"character without a code", "price 5 \u20AC\n",
-       "book:1:9: error: \"\u20AC\" (U+20AC) has no code in code page 437"},
+       "book:1:9: error: \"\u20AC\" (U+20AC) has no code in code page 437; write \"EUR\" instead "
+       "(--transliterate does it)"},
       {"character without a code in a title", ".title \u2603\nx\n",
        "book:1:8: error: \"\u2603\" (U+2603) has no code in code page 437"},
       {"not UTF-8",

@@ -133,6 +133,42 @@ TEST(EditLineTest, KeyRules) {
   }
 }
 
+// A field for text of the book takes the codes from 128 up too, as the
+// typeable characters are taken; nothing else changes.
+TEST(EditLineTest, BookTextFieldsTakeTheCodesFrom128Up) {
+  struct Case {
+    const char* name;
+    std::string value;
+    std::string keys;
+    std::string book_text;  // the result in a field for text of the book
+    std::string typeable;   // in any other field
+  } const cases[] = {
+      {"accented letters, box drawing, shades, no-break space", "caf",
+       "{End}\x82\xB3\xB1\xFF{Enter}", "caf\x82\xB3\xB1\xFF", "caf"},
+      {"a code from 128 up as the first key replaces the value", "abc", "\x82{Enter}", "\x82",
+       "abc"},
+      {"~, DEL and control codes are still not typeable", "ab", "{End}~\x7F\x01}{Enter}", "ab}",
+       "ab}"},
+  };
+  for (const Case& c : cases) {
+    for (const screen::FieldChars chars :
+         {screen::FieldChars::kBookText, screen::FieldChars::kTypeable}) {
+      const bool book = chars == screen::FieldChars::kBookText;
+      SCOPED_TRACE(std::string(c.name) + (book ? ", book text" : ", typeable"));
+      platform::HeadlessTerminal term(25, true);
+      screen::Screen s(term);
+      screen::InitToolkit(s);
+      PushScript(term, c.keys);
+      platform::Key exit_key;
+      const std::string result =
+          screen::EditLine(s, kFieldColumn, kFieldRow, 10, c.value, exit_key, chars);
+      EXPECT_EQ(result, book ? c.book_text : c.typeable);
+      EXPECT_EQ(RowText(s.mem, kFieldRow, kFieldColumn, kFieldColumn + 9).substr(0, result.size()),
+                result);
+    }
+  }
+}
+
 using EditorTest = ScreenTest;
 
 TEST_F(EditorTest, WritesInTheConsoleColourWithTheEditCursor) {

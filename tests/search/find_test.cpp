@@ -106,6 +106,30 @@ TEST(RepeatSearch, CharactersFrom128UpMatchOnlyThemselves) {
   EXPECT_EQ(support::AttrRuns(h.mem(), 4), "07*6 30*1 07*73");
 }
 
+TEST(FindText, TakesTypedCharactersFrom128UpAndFindsThemExactly) {
+  // Raw lines: 0x82 is e-acute, "café"; 0x90 the capital E-acute.
+  ViewerHarness h(LinesBook({"first",
+                             "\x01"
+                             "a caf\x82 au lait",
+                             "\x01"
+                             "CAF\x90",
+                             "\x01"
+                             "caf\x82 again"})
+                      .Build());
+  StartOnPage(h);
+  h.WhenWaiting([&] {
+    EXPECT_EQ(support::RowText(h.mem(), 25, 1, 20), " Text to find: caf\x82 ");
+    h.terminal.PushChar(kEnter);
+    h.terminal.PushChar(kEnter);  // a global search
+  });
+  h.Type("fcaf\x82");
+  EXPECT_EQ(h.v.search.SearchText, "caf\x82");
+  EXPECT_EQ(h.v.search.ResumeLine, 3);
+  EXPECT_EQ(support::AttrRuns(h.mem(), 3), "07*2 30*4 07*74");
+  h.Type("r");  // not the capital, whose accent is another code
+  EXPECT_EQ(h.v.search.ResumeLine, 5);
+}
+
 TEST(FindText, FindsTextAcrossTwoFragmentsButNotAcrossLines) {
   // "x" + "ation" + "s of " + "y": "ons o" lies in both fragments.
   ViewerHarness h(LinesBook({"first", "x\x8B\x8Ey", "abc", "def"}).Build());

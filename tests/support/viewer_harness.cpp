@@ -15,6 +15,7 @@ ViewerHarness::ViewerHarness(std::vector<uint8_t> image, ViewerSetup setup)
       book(manuscript::Open(block)),
       screen(terminal),
       v{book, screen, os.services, std::move(setup.args)} {
+  terminal.SetColumns(setup.columns);
   screen::InitToolkit(screen);
   terminal.on_empty = [this](platform::HeadlessTerminal&) {
     if (!waiting_) return;

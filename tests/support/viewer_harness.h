@@ -39,6 +39,7 @@ struct ViewerSetup {
   int rows = 25;
   bool colour = true;
   std::vector<std::string> args{};  // command-line parameters
+  int columns = 80;                 // the terminal's width
 };
 
 class ViewerHarness {

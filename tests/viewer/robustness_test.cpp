@@ -113,7 +113,9 @@ TEST(Resize, KeyLoopFollowsTheNewRowCount) {
     int rows;
     int expected_rows;
   };
-  for (const Case c : {Case{43, 43}, Case{20, 20}, Case{2, 4}}) {
+  // A terminal too small for the book gets the size notice instead
+  // (size_notice_test.cpp).
+  for (const Case c : {Case{43, 43}, Case{20, 20}}) {
     SCOPED_TRACE(c.rows);
     ViewerHarness h(viewer_test::NumberedBook(100));
     h.Start();

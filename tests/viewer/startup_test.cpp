@@ -99,7 +99,7 @@ TEST(StartUp, RowCountOfTheScreen) {
     int terminal_rows;
     int screen_rows;
   };
-  for (const Case c : {Case{25, 25}, Case{43, 43}, Case{50, 50}, Case{2, 4}, Case{300, 255}}) {
+  for (const Case c : {Case{25, 25}, Case{43, 43}, Case{50, 50}, Case{20, 20}, Case{300, 255}}) {
     SCOPED_TRACE(c.terminal_rows);
     ViewerHarness h(viewer_test::NumberedBook(400), {.rows = c.terminal_rows});
     h.Start();

@@ -180,6 +180,10 @@ int NcursesTerminal::Rows() {
   return curses_ != nullptr ? LINES : 25;
 }
 
+int NcursesTerminal::Columns() {
+  return curses_ != nullptr ? COLS : kColumns;
+}
+
 bool NcursesTerminal::HasColour() {
   return mode_ != ColourMode::kMonochrome;
 }

@@ -35,6 +35,7 @@ class NcursesTerminal : public Terminal {
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
   int Rows() override;
+  int Columns() override;
   bool HasColour() override;
   void Present(const ScreenMemory& screen) override;
   std::optional<KeyEvent> ReadKey(int timeout_ms) override;

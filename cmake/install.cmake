@@ -1,0 +1,42 @@
+# Installing and packaging: "cmake --install" puts viewer, makebook and their
+# manuals under the prefix; "cpack -G DEB" makes a Debian package of them.
+include(GNUInstallDirs)
+
+# makebook looks for the viewer where it is installed, after the one beside it.
+set(BOOK_INSTALL_BINDIR_DEFINITION BOOK_INSTALL_BINDIR="${CMAKE_INSTALL_FULL_BINDIR}")
+target_compile_definitions(makebook_lib PRIVATE ${BOOK_INSTALL_BINDIR_DEFINITION})
+if(TARGET makebook_tests)
+  target_compile_definitions(makebook_tests PRIVATE ${BOOK_INSTALL_BINDIR_DEFINITION})
+endif()
+
+install(TARGETS makebook RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET viewer)
+  install(TARGETS viewer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+set(BOOK_MANUALS ${CMAKE_SOURCE_DIR}/docs/viewer.1 ${CMAKE_SOURCE_DIR}/docs/makebook.1)
+install(FILES ${BOOK_MANUALS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/book-format.md ${CMAKE_SOURCE_DIR}/README.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME bookviewer)
+set(CPACK_PACKAGE_VENDOR "The book viewer authors")
+set(CPACK_PACKAGE_CONTACT "The book viewer authors <bookviewer@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Terminal viewer for books that carry themselves, and makebook")
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The files go where the programs look for each other.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+# The dependencies are those of the libraries the programs link
+# (dpkg-shlibdeps): libc6, libstdc++6, libncursesw6, libtinfo6 today, and
+# libcups2 once the viewer prints through CUPS.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
+
+# The manuals render without a warning.
+if(BOOK_TESTS)
+  foreach(manual ${BOOK_MANUALS})
+    get_filename_component(name ${manual} NAME)
+    add_test(NAME docs.${name}
+      COMMAND sh -c "out=$(LC_ALL=C.UTF-8 groff -man -ww -Tutf8 -z \"$0\" 2>&1) && [ -z \"$out\" ] && out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l \"$0\" 2>&1 >/dev/null) && [ -z \"$out\" ] || { echo \"$out\"; exit 1; }" ${manual})
+  endforeach()
+endif()

@@ -1,0 +1,61 @@
+#include "viewer/introduction.h"
+
+namespace viewer {
+namespace {
+
+constexpr std::string_view kAbout =
+    "Shows the book that this program carries, full screen on the terminal.\n"
+    "\n"
+    "  COLOUR     a colour scheme from 0 to 18 instead of the book's own; it counts\n"
+    "             only as the one parameter, and anything else there is refused\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n"
+    "\n"
+    "Keys:\n"
+    "  Down, Space / Up        a line forward / back\n"
+    "  PgDn / PgUp             a page forward / back\n"
+    "  Home / End              the start / the last page\n"
+    "  Right / Left            sideways by a column; Tab / Shift+Tab by eight\n"
+    "  M, F10                  the section menu (Esc too, in a book with sections)\n"
+    "  F / R                   find text / repeat the search\n"
+    "  I                       the information window\n"
+    "  Alt+C                   the next colour scheme\n"
+    "  Q, Ctrl+C               quit (Esc asks first, in a book without sections)\n"
+    "\n"
+    "Environment:\n"
+    "  TERM                    the terminal type; it must be able to move the cursor\n"
+    "  NO_COLOR                when set, black and white\n"
+    "  LC_ALL, LC_CTYPE, LANG  the terminal's character set: UTF-8 (or the plain C\n"
+    "                          locale) shows the PC's characters, any other one\n"
+    "                          ASCII look-alikes\n"
+    "\n"
+    "The terminal needs at least 80 columns and 20 rows (a long section menu a few\n"
+    "more); a smaller one shows what is missing until it is enlarged.\n";
+
+}  // namespace
+
+std::string ProgramName(const char* argv0) {
+  const std::string_view path = argv0 != nullptr ? argv0 : "";
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return name.empty() ? "viewer" : std::string(name);
+}
+
+Introduction AskedToIntroduce(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Introduction::kNone;
+  if (args.front() == "--help") return Introduction::kHelp;
+  if (args.front() == "--version") return Introduction::kVersion;
+  return Introduction::kNone;
+}
+
+std::string HelpText(std::string_view name) {
+  const std::string program(name);
+  return "usage: " + program + " [COLOUR]\n       " + program + " --help | --version\n\n" +
+         std::string(kAbout);
+}
+
+std::string VersionText(std::string_view name) {
+  return std::string(name) + " " BOOK_VERSION "\n";
+}
+
+}  // namespace viewer

@@ -1,0 +1,25 @@
+// What the program says of itself: its name in messages, --help and
+// --version.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace viewer {
+
+// The name the program was started by, without its folder ("viewer" when
+// there is none): a book program called rich says "rich:" in its messages.
+std::string ProgramName(const char* argv0);
+
+// --help or --version as the one parameter; any other command line is left
+// to the colour parameter's rule.
+enum class Introduction { kNone, kHelp, kVersion };
+Introduction AskedToIntroduce(const std::vector<std::string>& args);
+
+// The usage, the colour parameter, the keys in brief and the environment
+// variables read; and the version line.
+std::string HelpText(std::string_view name);
+std::string VersionText(std::string_view name);
+
+}  // namespace viewer

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The Debian package: "cpack -G DEB" makes it with the dependencies of the
+# libraries the programs link; unpacked into a fresh directory tree, its
+# makebook builds a book program with the viewer beside it, and the manuals
+# are there.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "package_test: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; fail "cpack failed"; }
+deb=$(ls "$work"/package/*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libc6 libstdc++6 libncursesw6; do
+  grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+if objdump -p "$build/viewer" | grep -q 'NEEDED.*libcups'; then
+  grep -q libcups <<<"$depends" || fail "the viewer links libcups, Depends lacks it: $depends"
+fi
+
+dpkg-deb -x "$deb" "$work/root"
+makebook=$(find "$work/root" -path '*/bin/makebook' -type f)
+[ -x "$makebook" ] || fail "no makebook in the package"
+[ -x "$(dirname "$makebook")/viewer" ] || fail "no viewer beside makebook"
+for manual in viewer.1 makebook.1; do
+  [ -n "$(find "$work/root" -path "*/man1/$manual*")" ] || fail "no $manual in the package"
+done
+
+printf '.title Packaged\nHello from the package.\n' >"$work/book.book"
+env -i PATH=/usr/bin:/bin "$makebook" build "$work/book.book" -o "$work/book" >/dev/null
+"$makebook" check "$work/book" | grep -q '^title: "Packaged"$' || fail "the built book is wrong"
+cmp -s <(head -c 4 "$work/book") <(head -c 4 "$(dirname "$makebook")/viewer") ||
+  fail "the book program is no copy of the packaged viewer"
+echo "package_test: ok"

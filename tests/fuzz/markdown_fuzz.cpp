@@ -1,0 +1,50 @@
+// Fuzz target for the Markdown reader: arbitrary bytes are read as Markdown.
+// Whatever the text, converting must not crash or read out of bounds, and
+// the book source it gives must be one that the book source reader takes as
+// meant: its only errors may be the limits and settings that the Markdown
+// itself breaks (a title too long, a bad front-matter value, too many
+// sections...), never a line the converter wrote wrongly. A broken promise
+// aborts.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "makebook/markdown.h"
+#include "makebook/source.h"
+
+namespace {
+
+// The errors that the Markdown's own content can cause in the source.
+constexpr std::array<std::string_view, 12> kOwnFaults = {
+    "the front matter takes", "the title is",   "a menu title is",       "a section name is",
+    "an information line is", ".colours takes", ".menu-style takes",     ".margin takes",
+    ".output takes",          "is given twice", ".section needs a name", "headings of level"};
+
+bool OwnFault(std::string_view message) {
+  for (std::string_view fault : kOwnFaults) {
+    if (message.find(fault) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view markdown(reinterpret_cast<const char*>(data), size);
+  const makebook::MarkdownSource converted = makebook::ConvertMarkdown(markdown, {});
+  for (const makebook::Diagnostic& d : converted.diagnostics) {
+    if (d.kind == makebook::Diagnostic::Kind::kError && !OwnFault(d.message)) std::abort();
+  }
+  const makebook::ParsedBook parsed = makebook::ParseBook(converted.source);
+  for (const makebook::Diagnostic& d : parsed.diagnostics) {
+    if (d.kind == makebook::Diagnostic::Kind::kError && !OwnFault(d.message)) std::abort();
+  }
+  // One Markdown line for every source line.
+  const size_t source_lines =
+      static_cast<size_t>(std::count(converted.source.begin(), converted.source.end(), '\n'));
+  if (converted.markdown_lines.size() != source_lines) std::abort();
+  return 0;
+}

@@ -1,0 +1,63 @@
+// The program's name in its messages, and which command lines ask for
+// --help or --version.
+#include "viewer/introduction.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "viewer/startup.h"
+
+namespace {
+
+using viewer::Introduction;
+
+TEST(Introduction, ProgramNameIsTheLastPartOfTheCommand) {
+  struct Case {
+    const char* argv0;
+    std::string name;
+  };
+  for (const Case& c : {Case{"/usr/local/bin/rich", "rich"}, Case{"./rich", "rich"},
+                        Case{"rich", "rich"}, Case{"books/my book", "my book"},
+                        Case{"dir/", "viewer"}, Case{"", "viewer"}, Case{nullptr, "viewer"}}) {
+    SCOPED_TRACE(c.argv0 != nullptr ? c.argv0 : "(none)");
+    EXPECT_EQ(viewer::ProgramName(c.argv0), c.name);
+  }
+}
+
+TEST(Introduction, OnlyTheOneParameterAsks) {
+  struct Case {
+    std::vector<std::string> args;
+    Introduction asked;
+  };
+  const Case cases[] = {
+      {{"--help"}, Introduction::kHelp},
+      {{"--version"}, Introduction::kVersion},
+      {{}, Introduction::kNone},
+      {{"--help", "3"}, Introduction::kNone},
+      {{"3", "--version"}, Introduction::kNone},
+      {{"-h"}, Introduction::kNone},
+      {{"--HELP"}, Introduction::kNone},
+      {{"--help="}, Introduction::kNone},
+      {{"12"}, Introduction::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
+    EXPECT_EQ(viewer::AskedToIntroduce(c.args), c.asked);
+    // Whatever does not ask is left to the colour parameter's rule, unchanged.
+    if (c.asked == Introduction::kNone && c.args.size() == 1 && c.args.front() != "12") {
+      EXPECT_EQ(viewer::ReadColourParameter(c.args).kind, viewer::ColourChoice::Kind::kInvalid);
+    }
+  }
+}
+
+TEST(Introduction, HelpAndVersionCarryTheName) {
+  const std::string help = viewer::HelpText("rich");
+  EXPECT_EQ(help.substr(0, help.find('\n', help.find('\n') + 1) + 1),
+            "usage: rich [COLOUR]\n       rich --help | --version\n");
+  EXPECT_EQ(help.find("viewer"), std::string::npos);
+  EXPECT_EQ(viewer::VersionText("rich").rfind("rich ", 0), 0u);
+}
+
+}  // namespace
