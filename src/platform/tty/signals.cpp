@@ -93,7 +93,8 @@ sigset_t WatchedSignals() {
   sigset_t set;
   sigemptyset(&set);
   for (int signal : kCaughtSignals) sigaddset(&set, signal);
-  for (int signal : QuitPathSignals()) sigaddset(&set, signal);
+  static const std::vector<int> quit_path = QuitPathSignals();
+  for (int signal : quit_path) sigaddset(&set, signal);
   sigaddset(&set, SIGWINCH);
   return set;
 }
