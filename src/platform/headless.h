@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/headless_output.h"
 #include "platform/key_buffer.h"
 #include "platform/screen_memory.h"
 #include "platform/services.h"
@@ -119,7 +120,9 @@ struct HeadlessServices {
 
   HeadlessTerminal terminal;
   FakeClock clock;
-  Services services{terminal, clock};
+  HeadlessOutputFiles output_files;
+  HeadlessPrinter printer;
+  Services services{terminal, clock, output_files, printer};
 };
 
 }  // namespace platform

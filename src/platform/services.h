@@ -7,17 +7,20 @@
 // benchmarks.
 #pragma once
 
+#include "platform/output_files.h"
+#include "platform/printer_channel.h"
 #include "platform/terminal.h"
 
 namespace platform {
 
 struct Services {
-  Terminal& terminal;  // the screen shown and the keys read
-  Clock& clock;        // waits
+  Terminal& terminal;         // the screen shown and the keys read
+  Clock& clock;               // waits
+  OutputFiles& output_files;  // text files sent from the book on request
+  PrinterChannel& printer;    // the printer the book prints on
   // Still to come, each with its headless twin:
-  //   files      - create exclusively, write, rename over, delete, exists,
-  //                free space: what file output and the launcher need;
-  //   printer    - the printer channel: ready?, begin a job, write, end;
+  //   files      - create exclusively, delete, free space: what the
+  //                launcher needs;
   //   processes  - start a program with arguments and environment, wait
   //                for it, say why it could not start.
 };

@@ -1,9 +1,12 @@
 // The key loop, and RunViewer around it. This is the one file of the viewer
-// core that calls up into the command modules (search, section menu).
+// core that calls up into the command modules (search, section menu,
+// output).
 #include "viewer/key_loop.h"
 
 #include <algorithm>
 
+#include "output/print.h"
+#include "output/send_to_file.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
@@ -139,8 +142,18 @@ void ExtendedKeyAction(Viewer& v, uint8_t key, Key raw) {
   }
 }
 
-// The print, file and execute-link commands (P, T, X) come with the output
-// and launch modules; until then those keys do nothing.
+// The book's output permission: 1 printing, 2 files, 3 both.
+bool MaySendToFile(const Viewer& v) {
+  const uint8_t permission = manuscript::OutputPermission(v.book);
+  return permission == 2 || permission == 3;
+}
+bool MayPrint(const Viewer& v) {
+  const uint8_t permission = manuscript::OutputPermission(v.book);
+  return permission == 1 || permission == 3;
+}
+
+// The execute-link command (X) comes with the launch module; until then
+// that key does nothing.
 void PlainKeyAction(Viewer& v, uint8_t key) {
   switch (key) {
     case keys::kTab.code:
@@ -167,6 +180,12 @@ void PlainKeyAction(Viewer& v, uint8_t key) {
       break;
     case 'I':
       ShowInfoScreen(v);
+      break;
+    case 'T':
+      if (MaySendToFile(v)) output::SendToFile(v);
+      break;
+    case 'P':
+      if (MayPrint(v)) output::PrintManuscript(v);
       break;
     default:
       break;

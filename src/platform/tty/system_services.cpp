@@ -3,6 +3,7 @@
 #include <csignal>
 #include <utility>
 
+#include "platform/output/printer_choice.h"
 #include "platform/tty/signals.h"
 
 namespace platform {
@@ -14,7 +15,9 @@ std::unique_ptr<SystemServices> SystemServices::Open() {
 }
 
 SystemServices::SystemServices(std::unique_ptr<NcursesTerminal> terminal)
-    : terminal_(std::move(terminal)), services_{*terminal_, clock_} {}
+    : terminal_(std::move(terminal)),
+      printer_(OpenPrinterChannel()),
+      services_{*terminal_, clock_, output_files_, *printer_} {}
 
 int SystemServices::End(std::optional<QuitSignal> quit) {
   terminal_.reset();

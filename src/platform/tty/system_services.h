@@ -1,10 +1,13 @@
-// The real Services of a viewer run: the user's terminal (ncursesw) and the
-// system clock, and the way the run ends once the viewer has returned.
+// The real Services of a viewer run: the user's terminal (ncursesw), the
+// system clock, the file service and the printer channel, and the way the
+// run ends once the viewer has returned.
 #pragma once
 
 #include <memory>
 #include <optional>
 
+#include "platform/output/system_output_files.h"
+#include "platform/printer_channel.h"
 #include "platform/services.h"
 #include "platform/tty/ncurses_terminal.h"
 #include "platform/tty/system_clock.h"
@@ -33,6 +36,8 @@ class SystemServices {
 
   std::unique_ptr<NcursesTerminal> terminal_;
   SystemClock clock_;
+  SystemOutputFiles output_files_;
+  std::unique_ptr<PrinterChannel> printer_;
   Services services_;
 };
 

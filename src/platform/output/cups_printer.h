@@ -1,0 +1,36 @@
+// The printer channel to a CUPS destination: each job one raw job (the
+// bytes reach the printer as sent), on the destination named at start-up
+// or, with none named, the CUPS default.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/printer_channel.h"
+
+namespace platform {
+
+class CupsPrinter : public PrinterChannel {
+ public:
+  // name: a destination ("queue" or "queue/instance"); "" for the default.
+  explicit CupsPrinter(std::string name);
+  ~CupsPrinter() override;
+  CupsPrinter(const CupsPrinter&) = delete;
+  CupsPrinter& operator=(const CupsPrinter&) = delete;
+
+  // The destination exists, accepts jobs and is not stopped.
+  bool IsReady() override;
+  void BeginJob() override;
+  void Write(std::string_view bytes) override;
+  void EndJob() override;
+
+ private:
+  void WriteOut();
+
+  std::string name_;
+  std::string queue_;  // the destination of the job in progress
+  int job_ = 0;        // its id; 0 when no job could be started
+  std::string pending_;
+};
+
+}  // namespace platform

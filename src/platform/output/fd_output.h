@@ -1,0 +1,25 @@
+// Writing to an open file descriptor, for the file service and the printer
+// device alike.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::output {
+
+// Opens path for writing without ever waiting (a FIFO nobody reads, a device
+// that is not there: -1 at once), then switches the descriptor to blocking
+// writes. extra_flags are added to the open flags (O_CREAT, O_TRUNC,
+// O_APPEND). -1 on failure.
+int OpenForWriting(const std::string& path, int extra_flags);
+
+// Writes all of bytes, going on after short writes; false at the first
+// failure. A reader that has gone away (a FIFO closed at the far end) is a
+// failure like any other rather than a SIGPIPE that would end the viewer.
+bool WriteAll(int fd, std::string_view bytes);
+
+// Closes fd; false when the close reports an error (data that never reached
+// the disk).
+bool CloseFd(int fd);
+
+}  // namespace platform::output

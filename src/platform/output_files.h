@@ -1,0 +1,37 @@
+// The files the viewer writes on the reader's request: a text file named at
+// the file prompt is created (or truncated) and written in place, and
+// deleted again when the reader cancels. Writes are buffered; a failure may
+// only show when the buffer is written out, so Close reports it too.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Adds bytes to the file. false once any write has failed: from then on
+  // nothing more is written.
+  virtual bool Write(std::string_view bytes) = 0;
+  // Writes out what is buffered and closes the file; false when that or any
+  // earlier write failed. Later calls give the same answer and do nothing.
+  virtual bool Close() = 0;
+};
+
+class OutputFiles {
+ public:
+  virtual ~OutputFiles() = default;
+  // Something (a file, a folder, a device, a dangling link) has that name.
+  virtual bool Exists(const std::string& path) = 0;
+  // Opens path for writing from its start, creating it or cutting an
+  // existing file to nothing; nullptr when that cannot be done. Never waits
+  // (a FIFO that nobody reads cannot be created).
+  virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;
+  // Removes the name; false when it could not be removed.
+  virtual bool Delete(const std::string& path) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Sending text to files and printing from a book program on a real terminal
+# (tmux, 80x25): T with the whole book, a section and the screen, an
+# existing file kept after N and replaced after Y, Esc at each question;
+# then, where a CUPS queue is given (BOOK_CUPS_QUEUE, with the capture file
+# of its socket listener in BOOK_CUPS_CAPTURE, as .ci/run sets them up), a
+# section printed with PRINTER=queue arrives byte for byte, and a disabled
+# queue gives "Printer not ready".
+# Usage: output_test.sh <build dir>
+set -euo pipefail
+build=$(cd "${1:?usage: output_test.sh <build dir>}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/book.sh"
+
+book=$work/outputbook
+"$makebook" build "$here/books/output_e2e.book" -o "$book" --viewer "$viewer" >/dev/null ||
+  fail "makebook build failed"
+cd "$work"
+
+# The file of lines a..b as the book sends them: two empty lines, then each
+# line after the margin of 2, CR LF.
+lines_file() {
+  printf '\r\n\r\n'
+  for ((k = $1; k <= $2; k++)); do printf '  Line %d\r\n' "$k"; done
+}
+
+# The file holds exactly what the command prints.
+expect_file() {
+  local name=$1
+  shift
+  [[ -f $name ]] || fail "$name was not written"
+  "$@" >expected.txt
+  cmp -s "$name" expected.txt || fail "$name holds $(od -c "$name" | head -5)"
+}
+
+range_question=" <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S"
+page_status=$(status 23 58)
+
+# Opens the book on the first section (the menu comes first).
+open_book() {
+  start "$@ '$book'"
+  tmux_wait_for "Select with arrow keys"
+  tmux_keys Enter
+  wait_row 25 "$page_status"
+}
+
+# T, the range answer, the file name, Enter.
+send_to() {
+  tmux_keys t
+  tmux_wait_for "$range_question"
+  tmux_keys "$1"
+  tmux_wait_for " Filename to send to: "
+  tmux_keys -l "$2"
+  tmux_keys Enter
+}
+
+open_book ""
+
+# --- W, S and C ----------------------------------------------------------------------
+send_to w whole.txt
+wait_row 25 "$page_status"
+expect_file whole.txt lines_file 1 40
+send_to s section.txt
+wait_row 25 "$page_status"
+expect_file section.txt lines_file 1 5
+send_to c screen.txt
+wait_row 25 "$page_status"
+expect_file screen.txt lines_file 1 23
+
+# --- An existing file: N keeps it, Y replaces it ----------------------------------------
+printf 'older text' >kept.txt
+send_to w kept.txt
+tmux_wait_for " File already exists, Overwrite? (Y/N) Y"
+tmux_keys n
+wait_row 25 "$page_status"
+expect_file kept.txt printf 'older text'
+send_to s kept.txt
+tmux_wait_for " File already exists, Overwrite? (Y/N) Y"
+tmux_keys y
+wait_row 25 "$page_status"
+expect_file kept.txt lines_file 1 5
+
+# --- Esc at each question ------------------------------------------------------------------
+tmux_keys t
+tmux_wait_for "$range_question"
+tmux_keys Escape
+wait_row 25 "$page_status"
+tmux_keys t
+tmux_wait_for "$range_question"
+tmux_keys w
+tmux_wait_for " Filename to send to: "
+tmux_keys -l never.txt
+tmux_keys Escape
+wait_row 25 "$page_status"
+send_to w kept.txt
+tmux_wait_for " File already exists, Overwrite? (Y/N) Y"
+tmux_keys Escape
+wait_row 25 "$page_status"
+[[ ! -e never.txt ]] || fail "Esc at the file name still wrote never.txt"
+expect_file kept.txt lines_file 1 5
+tmux_keys q
+expect_ended "q"
+
+# --- Printing through CUPS ------------------------------------------------------------------
+if [[ -z ${BOOK_CUPS_QUEUE:-} ]]; then
+  echo "output_test: no CUPS queue given (BOOK_CUPS_QUEUE), printing not tried"
+  exit 0
+fi
+queue=$BOOK_CUPS_QUEUE
+capture=${BOOK_CUPS_CAPTURE:?BOOK_CUPS_CAPTURE names the capture file of the listener}
+trap 'cupsenable "$queue" 2>/dev/null; tmux_stop; rm -rf "$tmux_dir" "$work"' EXIT
+
+# The Epson job of the first section: page length 66, the header of page
+# 1, five lines after the margin and the empty lines that complete the page.
+{
+  printf '\033CB%74s\r\n' '1.'
+  for ((k = 0; k < 5; k++)); do printf '\r\n'; done
+  for ((k = 1; k <= 5; k++)); do printf '  Line %d\r\n' "$k"; done
+  for ((k = 0; k < 55; k++)); do printf '\r\n'; done
+} >expected.prn
+
+: >"$capture"
+open_book "PRINTER='$queue'"
+tmux_keys p
+tmux_wait_for " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E"
+tmux_keys e
+tmux_wait_for "$range_question"
+tmux_keys s
+tmux_wait_for " Printing page length: 66"
+tmux_keys Enter
+tmux_wait_for " Pause after each page ? (Y/N) N"
+tmux_keys Enter
+tmux_wait_for " Use alternative line drawing characters ? (Y/N) N"
+tmux_keys Enter
+wait_row 25 "$page_status"
+want=$(stat -c %s expected.prn)
+for ((tries = 0; tries < 500; tries++)); do
+  (($(stat -c %s "$capture") >= want)) && break
+  sleep 0.02
+done
+cmp expected.prn "$capture" >/dev/null ||
+  fail "the printed job differs: $(cmp expected.prn "$capture" 2>&1), got $(stat -c %s "$capture") of $want bytes"
+
+# A disabled (stopped) queue is not ready: the bell and the message, nothing sent.
+cupsdisable "$queue"
+tmux_keys p
+tmux_wait_for "  Printer not ready.  Press Esc."
+tmux_keys Escape
+wait_row 25 "$page_status"
+cupsenable "$queue"
+tmux_keys q
+expect_ended "q"
+(($(stat -c %s "$capture") == want)) || fail "the disabled queue still printed"
