@@ -1,20 +1,34 @@
 #!/usr/bin/env bash
-# Every signal that ends a book program, in the key loop and at the find
-# prompt (tmux, 80x25, xterm-256color): the terminal modes (stty -g) are the
-# same after the program as before it, the normal screen and the cursor are
-# back, no colour is left on, and the exit status is the signal's own (0 for
-# Ctrl+C, as after Q). Signals from the keyboard are typed; the rest come by
-# kill, the faults (SIGSEGV ...) too, which the program gives back from
-# inside its crash handler.
+# Every signal that ends a book program, in the key loop, at the find
+# prompt, during a whole-book search and while text is sent to a file (tmux,
+# 80x25, xterm-256color): the terminal modes (stty -g) are the same after the
+# program as before it, the normal screen and the cursor are back, no colour
+# is left on, and the exit status is the signal's own (0 for Ctrl+C, as after
+# Q); a file cut off by the signal is deleted. Signals from the keyboard are
+# typed; the rest come by kill, the faults (SIGSEGV ...) too, which the
+# program gives back from inside its crash handler. To hold the program in
+# the middle of the search or of the sending, the terminal's output is
+# suspended before the key that starts it: the program then waits inside its
+# first screen update there, the signal comes, and the output goes on.
 # Usage: signals_test.sh <build dir>
 set -euo pipefail
 build=$(cd "${1:?usage: signals_test.sh <build dir>}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/book.sh"
 
+flow=$build/terminal_flow_prog
+[[ -x $flow ]] || fail "$flow is not built"
+
+# 300 lines, so that the search looks at the keyboard on its way (every 80
+# lines) and the sending outlasts its first line.
 book=$work/testbook
-"$makebook" build "$here/books/viewer_e2e.book" -o "$book" --viewer "$viewer" >/dev/null ||
+{
+  printf '.title Signals Book\n.output both\n.section The only section\n'
+  for ((k = 1; k <= 300; k++)); do printf 'Line %d\n' "$k"; done
+} >"$work/signals.book"
+"$makebook" build "$work/signals.book" -o "$book" --viewer "$viewer" >/dev/null ||
   fail "makebook build failed"
+sent=$work/sent.txt
 
 # How each signal is sent (a key, or kill) and the status a shell reports
 # after it: 128 + the signal's number, 0 for Ctrl+C.
@@ -49,20 +63,60 @@ cases=(
 # (they report and exit 1); the program's crash handler is under test here.
 sanitizer_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0"
 
+output_stopped() {
+  "$flow" "$(tmux_var '#{pane_tty}')" "$1" || fail "terminal_flow_prog $1 failed"
+}
+
+# Leads the program to the place; in the search and the sending it is left
+# waiting there with the terminal's output suspended.
+go_to() {
+  case $1 in
+    "in the key loop") ;;
+    "at the find prompt")
+      tmux_keys f
+      tmux_wait_for " Text to find: "
+      ;;
+    "during a whole-book search")
+      tmux_keys f
+      tmux_wait_for " Text to find: "
+      tmux_keys -l nowhere
+      tmux_keys Enter
+      tmux_wait_for " <G>lobal or <L>ocal search? G"
+      output_stopped stop
+      tmux_keys g
+      output_stopped drained
+      ;;
+    "while sending to a file")
+      tmux_keys t
+      tmux_wait_for " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S"
+      tmux_keys w
+      tmux_wait_for " Filename to send to: "
+      tmux_keys -l "$sent"
+      tmux_wait_for " Filename to send to: $sent"
+      output_stopped stop
+      tmux_keys Enter
+      local tries
+      for ((tries = 0; tries < 250; tries++)); do
+        [[ -e $sent ]] && break
+        sleep 0.02
+      done
+      [[ -e $sent ]] || fail "$sent was never created"
+      ;;
+    *) fail "no such place: $1" ;;
+  esac
+}
+
 # The shell ignores the keyboard's signals itself (it stays to report), and
 # no core file is written for the signals that would dump one.
 run_case() {
   local place=$1 signal=$2 how=$3 status=$4
   local name="SIG$signal ($how) $place"
-  rm -f "$work/before" "$work/after"
+  rm -f "$work/before" "$work/after" "$sent"
   tmux_start "ulimit -c 0; trap : INT QUIT; stty -g >'$work/before';" \
     "ASAN_OPTIONS='$sanitizer_options' '$book';" \
     "echo \"EXIT=\$?\"; stty -g >'$work/after'; echo DONE; exec sleep 3600"
   tmux_wait_for "<Q>uit"
-  if [[ $place == "at the find prompt" ]]; then
-    tmux_keys f
-    tmux_wait_for " Text to find: "
-  fi
+  go_to "$place"
   if [[ $how == key:* ]]; then
     tmux_keys "${how#key:}"
   else
@@ -70,13 +124,21 @@ run_case() {
     pid=$(pgrep -P "$(tmux_var '#{pane_pid}')" -x testbook) || fail "$name: the book program is not running"
     kill -s "$signal" "$pid"
   fi
+  [[ $place == "during a whole-book search" || $place == "while sending to a file" ]] &&
+    output_stopped start
   expect_ended "$name" "$status"
   tmux_wait_for DONE
   [[ $(cat "$work/after") == "$(cat "$work/before")" ]] ||
     fail "$name: the terminal modes are not given back: before $(cat "$work/before"), after $(cat "$work/after")"
+  # The quit path goes out through the command, which deletes the cut-off
+  # file; a fault ends the program where it stands.
+  if [[ $place == "while sending to a file" && ! " SEGV BUS FPE ILL ABRT SYS TRAP " =~ " $signal " ]]; then
+    [[ ! -e $sent ]] || fail "$name: the file cut off by the signal is still there"
+  fi
+  return 0
 }
 
-for place in "in the key loop" "at the find prompt"; do
+for place in "in the key loop" "at the find prompt" "during a whole-book search" "while sending to a file"; do
   for entry in "${cases[@]}"; do
     read -r signal how status <<<"$entry"
     run_case "$place" "$signal" "$how" "$status"
