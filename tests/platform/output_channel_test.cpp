@@ -174,6 +174,36 @@ TEST_F(OutputChannelTest, AMissingPrinterIsNotReadyAndNeverCreated) {
   EXPECT_FALSE(fs::exists(Path("lp0")));
 }
 
+// A destination whose name went away while it was open is not ready: the
+// next job is not written into a deleted file, and a FIFO made anew under
+// the name (a spooler started again) is the one written to.
+TEST_F(OutputChannelTest, ADestinationWhoseNameWentAwayIsOpenedAgain) {
+  const std::string path = Path("printer.prn");
+  Put(path, "");
+  platform::DevicePrinter printer(path);
+  ASSERT_TRUE(printer.IsReady());
+  fs::remove(path);
+  EXPECT_FALSE(printer.IsReady());
+  EXPECT_FALSE(fs::exists(path));
+
+  const std::string fifo = Fifo();
+  platform::DevicePrinter fifo_printer(fifo);
+  const int old_reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_TRUE(fifo_printer.IsReady());
+  fs::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int new_reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_TRUE(fifo_printer.IsReady());
+  fifo_printer.BeginJob();
+  fifo_printer.Write("job");
+  fifo_printer.EndJob();
+  char got[8] = {};
+  EXPECT_EQ(read(new_reader, got, sizeof got), 3);
+  EXPECT_EQ(read(old_reader, got, sizeof got), 0);  // its writer is gone
+  close(old_reader);
+  close(new_reader);
+}
+
 // A FIFO is ready while someone reads it, and again after its reader came
 // back; the bytes of a job written while nobody read are lost, not fatal.
 TEST_F(OutputChannelTest, APrinterFifoIsReadyWhileRead) {

@@ -26,7 +26,8 @@ class DevicePrinter : public PrinterChannel {
   DevicePrinter& operator=(const DevicePrinter&) = delete;
 
   // The destination is open for writing (a file is never created: it must
-  // exist) and, for a printer port, its status says ready.
+  // exist, and still be there) and, for a printer port, its status says
+  // ready.
   bool IsReady() override;
   void BeginJob() override;
   void Write(std::string_view bytes) override;
@@ -34,6 +35,7 @@ class DevicePrinter : public PrinterChannel {
 
  private:
   void Open();
+  void Close();
   void WriteOut();
 
   std::string path_;

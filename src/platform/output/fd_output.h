@@ -18,6 +18,10 @@ int OpenForWriting(const std::string& path, int extra_flags);
 // failure like any other rather than a SIGPIPE that would end the viewer.
 bool WriteAll(int fd, std::string_view bytes);
 
+// path still names the file that fd has open (it was not deleted, renamed
+// away or replaced since it was opened).
+bool StillNamedBy(const std::string& path, int fd);
+
 // Closes fd; false when the close reports an error (data that never reached
 // the disk).
 bool CloseFd(int fd);
