@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/output/cups_printer.h"
 #include "platform/output/device_printer.h"
 #include "platform/output/system_output_files.h"
 
@@ -233,6 +234,24 @@ TEST_F(OutputChannelTest, APrinterFifoIsReadyWhileRead) {
   reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   EXPECT_TRUE(printer.IsReady());
   close(reader);
+}
+
+// A destination name from LPDEST or PRINTER is only ever a name asked of
+// CUPS: one that no queue has is not ready and takes no job, and nothing in
+// it is run by a shell.
+TEST_F(OutputChannelTest, ACupsDestinationNameIsNeverACommand) {
+  const std::string marker = Path("ran");
+  for (const std::string& name :
+       {"nosuch; touch " + marker, "$(touch " + marker + ")", "`touch " + marker + "`",
+        "nosuch/instance | touch " + marker, "../../" + marker}) {
+    SCOPED_TRACE(name);
+    platform::CupsPrinter printer(name);
+    EXPECT_FALSE(printer.IsReady());
+    printer.BeginJob();
+    printer.Write("bytes");
+    printer.EndJob();
+    EXPECT_FALSE(fs::exists(marker));
+  }
 }
 
 }  // namespace
