@@ -48,15 +48,20 @@ bool AskOutputRange(viewer::Viewer& v) {
   v.state.OutputRange = RangeOfAnswer(v, key == '\r' ? 'S' : key);
   return true;
 }
-std::optional<std::string> OutputLine(const viewer::Viewer& v, uint16_t n) {
-  std::string text = manuscript::LineText(v.book, n, true);
-  if (!manuscript::IsDrawing(manuscript::KindOfLine(v.book, n)) &&
+std::optional<std::string> OutputLine(const manuscript::Manuscript& book, std::string_view margin,
+                                      uint16_t n) {
+  std::string text = manuscript::LineText(book, n, true);
+  if (!manuscript::IsDrawing(manuscript::KindOfLine(book, n)) &&
       text.starts_with(kScreenOnlyPrefix)) {
     return std::nullopt;
   }
-  text.insert(0, v.state.MarginText);
+  text.insert(0, margin);
   if (text.size() > kLineMost) text.resize(kLineMost);
   return text;
+}
+
+std::optional<std::string> OutputLine(const viewer::Viewer& v, uint16_t n) {
+  return OutputLine(v.book, v.state.MarginText, n);
 }
 
 }  // namespace output

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "manuscript/manuscript.h"
 #include "viewer/viewer.h"
@@ -26,6 +27,9 @@ bool AskOutputRange(viewer::Viewer& v);
 // Line n as both outputs send it: the margin, then the decoded text with its
 // emphasis codes, at most 255 characters in all. Nothing for a screen-only
 // line (a text line that starts with "-C-"), which no output carries.
+std::optional<std::string> OutputLine(const manuscript::Manuscript& book, std::string_view margin,
+                                      uint16_t n);
+// The same with the viewer's MarginText.
 std::optional<std::string> OutputLine(const viewer::Viewer& v, uint16_t n);
 
 }  // namespace output

@@ -11,12 +11,11 @@
 #include "screen/writer.h"
 #include "viewer/dialog.h"
 #include "viewer/page.h"
+#include "viewer/startup.h"
 #include "viewer/status.h"
 
 namespace output {
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
 
 // The file while the text is sent: closed on every way out of the command,
 // and deleted too unless it is kept (a cancelled or cut-off file goes).
@@ -73,12 +72,13 @@ enum class Sent { kDone, kCancelled, kWriteError, kRunOver };
 // Every line of the range after the two empty lines; Esc between lines
 // cancels.
 Sent SendLines(viewer::Viewer& v, FileBeingSent& file) {
-  if (!file.Write(kLineEnd) || !file.Write(kLineEnd)) return Sent::kWriteError;
+  if (!file.Write(kFileStart)) return Sent::kWriteError;
   const manuscript::LineRange range = v.state.OutputRange;
   for (int n = range.first; n <= range.last; ++n) {
-    const std::optional<std::string> text = OutputLine(v, static_cast<uint16_t>(n));
-    if (!text) continue;
-    const bool written = file.Write(FileLineText(*text)) && file.Write(kLineEnd);
+    const std::optional<std::string> line =
+        FileLine(v.book, v.state.MarginText, static_cast<uint16_t>(n));
+    if (!line) continue;
+    const bool written = file.Write(*line);
     if (screen::PollKey(v.screen) == platform::keys::kEsc) return Sent::kCancelled;
     if (viewer::RunIsOver(v)) return Sent::kRunOver;
     if (!written) return Sent::kWriteError;
@@ -105,6 +105,29 @@ std::string FileLineText(std::string_view decoded) {
     }
   }
   return out;
+}
+
+std::optional<std::string> FileLine(const manuscript::Manuscript& book, std::string_view margin,
+                                    uint16_t n) {
+  const std::optional<std::string> text = OutputLine(book, margin, n);
+  if (!text) return std::nullopt;
+  return FileLineText(*text) + "\r\n";
+}
+
+bool MaySendToFile(const manuscript::Manuscript& book) {
+  const uint8_t permission = manuscript::OutputPermission(book);
+  return permission == 2 || permission == 3;
+}
+
+bool WriteWholeBook(const manuscript::Manuscript& book, platform::OutputFile& out) {
+  const std::string margin = viewer::MarginTextOf(book);
+  bool written = out.Write(kFileStart);
+  const uint16_t last = manuscript::LineCount(book);
+  for (int n = 1; written && n <= last; ++n) {
+    const std::optional<std::string> line = FileLine(book, margin, static_cast<uint16_t>(n));
+    if (line) written = out.Write(*line);
+  }
+  return out.Close() && written;
 }
 
 void SendToFile(viewer::Viewer& v) {

@@ -20,6 +20,10 @@ constexpr std::string_view kAbout =
     "  F / R                   find text / repeat the search\n"
     "  I                       the information window\n"
     "  Alt+C                   the next colour scheme\n"
+    "  T                       send the book, the section or the screen to a text\n"
+    "                          file (where the book allows it)\n"
+    "  P                       print the book, the section or the screen (where the\n"
+    "                          book allows it)\n"
     "  Q, Ctrl+C               quit (Esc asks first, in a book without sections)\n"
     "\n"
     "Environment:\n"
@@ -28,9 +32,15 @@ constexpr std::string_view kAbout =
     "  LC_ALL, LC_CTYPE, LANG  the terminal's character set: UTF-8 (or the plain C\n"
     "                          locale) shows the PC's characters, any other one\n"
     "                          ASCII look-alikes\n"
+    "  BOOK_PRINTER            a printer device, FIFO or file for P, instead of CUPS\n"
+    "  LPDEST, PRINTER         the CUPS destination for P (else the CUPS default)\n"
     "\n"
     "The terminal needs at least 80 columns and 20 rows (a long section menu a few\n"
-    "more); a smaller one shows what is missing until it is enlarged.\n";
+    "more); a smaller one shows what is missing until it is enlarged.\n"
+    "\n"
+    "With standard output redirected or piped (> FILE, | grep WORD), the text of\n"
+    "the whole book goes there as T writes it into a file, where the book allows\n"
+    "that; with only standard input redirected, the keys come from /dev/tty.\n";
 
 }  // namespace
 

@@ -144,8 +144,7 @@ void ExtendedKeyAction(Viewer& v, uint8_t key, Key raw) {
 
 // The book's output permission: 1 printing, 2 files, 3 both.
 bool MaySendToFile(const Viewer& v) {
-  const uint8_t permission = manuscript::OutputPermission(v.book);
-  return permission == 2 || permission == 3;
+  return output::MaySendToFile(v.book);
 }
 bool MayPrint(const Viewer& v) {
   const uint8_t permission = manuscript::OutputPermission(v.book);

@@ -1,12 +1,16 @@
 // The viewer program: shows the book it carries inside itself.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "manuscript/manuscript.h"
+#include "output/send_to_file.h"
+#include "platform/output/system_output_files.h"
 #include "platform/tty/console_text.h"
 #include "platform/tty/system_services.h"
 #include "platform/tty/terminal_check.h"
@@ -25,20 +29,36 @@ int Introduce(viewer::Introduction asked, const std::string& name) {
   return std::cout.flush() ? 0 : 1;
 }
 
-// Whether the terminal can show the book; when not, the reason is told and
-// false comes back. A redirected output is told on the terminal itself, a
-// terminal type that will not do on standard error.
+// With standard output no terminal (`book > file`, `book | grep`), the
+// book's text as T writes the whole book into a file, on standard output: 0
+// once it is all written. A book that does not allow sending its text to a
+// file writes nothing and says so. A write error (a full disk) is told with
+// the system's reason and ends with 1; a reader gone away (`book | head -1`)
+// ends the program by SIGPIPE, as it ends `cat`.
+int WriteBookText(const std::string& name) {
+  const manuscript::Manuscript book = manuscript::Open(viewer::EmbeddedBlock());
+  if (!output::MaySendToFile(book)) {
+    std::cerr << name << ": this book does not allow its text to be sent to a file\n";
+    return 1;
+  }
+  const std::unique_ptr<platform::OutputFile> out = platform::StandardOutputFile();
+  errno = 0;
+  if (output::WriteWholeBook(book, *out)) return 0;
+  // errno still holds the failed write's or close's reason: nothing since
+  // has made a system call that could fail.
+  const int error = errno;
+  std::cerr << name << ": cannot write the book's text: "
+            << (error != 0 ? std::strerror(error) : "the output took no more") << "\n";
+  return 1;
+}
+
+// Whether the terminal type can show the book; when not, the reason is told
+// on standard error and false comes back.
 bool TerminalWillDo(const std::string& name) {
   using platform::tty::TerminalTrouble;
   const TerminalTrouble trouble = platform::tty::CheckTerminal();
   if (trouble == TerminalTrouble::kNone) return true;
-  const std::string line =
-      name + ": " + platform::tty::TermTroubleText(trouble, std::getenv("TERM")) + "\n";
-  if (trouble == TerminalTrouble::kNotATerminal) {
-    platform::tty::WriteConsoleText(line);
-  } else {
-    std::cerr << line;
-  }
+  std::cerr << name << ": " << platform::tty::TermTroubleText(trouble, std::getenv("TERM")) << "\n";
   return false;
 }
 
@@ -55,6 +75,7 @@ int main(int argc, char** argv) {
     platform::tty::WriteConsoleText("\n" + viewer::BadColourText() + "\n");
     return 0;
   }
+  if (!platform::tty::OutputIsTerminal()) return WriteBookText(name);
   if (!TerminalWillDo(name)) return 1;
   std::unique_ptr<platform::SystemServices> os = platform::SystemServices::Open();
   if (!os) {

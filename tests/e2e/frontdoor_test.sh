@@ -47,10 +47,7 @@ expect_refused "TERM=dumb" "TERM=dumb" \
   "rich: TERM=dumb cannot move the cursor; the book needs a terminal type with cursor addressing, such as TERM=xterm-256color"
 expect_refused "no TERM" "env -u TERM" \
   "rich: TERM is not set; the book needs it to name the terminal type, such as TERM=xterm-256color"
-# A redirected output keeps its own message.
-"$book" >"$work/out" 2>"$work/err" </dev/null && fail "a redirected run exited 0"
-grep -qx "rich: needs a terminal to show the book on" "$work/err" ||
-  fail "a redirected run says \"$(cat "$work/err")\""
+# (A redirected input or output: piped_test.sh.)
 
 # --- Too small a terminal: the notice, then the page once it is enlarged ---------
 TMUX_COLUMNS=60 start "'$book'"

@@ -7,11 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "makebook/image.h"
 #include "output/output_range.h"
+#include "platform/headless_output.h"
 #include "support/book_builder.h"
 #include "support/screen_text.h"
 #include "support/viewer_harness.h"
@@ -323,6 +329,115 @@ TEST(SendToFile, TheBooksPermissionDecides) {
     StartOnPage(h);
     h.Type("twout.txt\r");
     EXPECT_EQ(h.os.output_files.Exists("out.txt"), permission >= 2);
+  }
+}
+
+// A book with everything that the file's bytes depend on: a margin, marks,
+// a screen-only line, a drawing line, a line cut at 255 characters, and
+// sections (so that W is not the section being read).
+support::BookBuilder EveryKindOfLine() {
+  support::BookBuilder b;
+  b.Title("Whole").Output(2).Margin(4);
+  b.Line("before the sections");
+  b.Line(
+      "a \x06"
+      "bold\x05 and ~tilde~ and\x0C"
+      "a form feed");
+  b.Line("-C-on the screen only");
+  b.Line(std::string("\0-\1C\1-\1", 7));
+  b.Line(std::string(300, 'x'));
+  b.Line("");
+  b.Line("last line");
+  b.Section("One", 2).Section("Two", 5);
+  return b;
+}
+
+// The block of books/<name>.book as makebook compiles it; empty when the
+// source is not found.
+std::vector<uint8_t> ExampleBook(const std::string& name) {
+  const char* root = std::getenv("BOOK_SOURCE_DIR");
+  std::ifstream in(std::string(root == nullptr ? "." : root) + "/books/" + name + ".book",
+                   std::ios::binary);
+  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (source.empty()) return {};
+  return makebook::CompileBook(source).block;
+}
+
+// The text a book program writes when its output is no terminal: the same
+// bytes as T with W, whatever page is shown when T is pressed.
+TEST(WriteWholeBook, GivesTheBytesOfTheWholeManuscriptSentWithT) {
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> block;
+  };
+  const std::vector<Case> cases = {
+      {"every kind of line", EveryKindOfLine().Build()},
+      {"books/guide.book", ExampleBook("guide")},
+      {"books/tour.book", ExampleBook("tour")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.block.empty()) << "not compiled; BOOK_SOURCE_DIR unset?";
+    ViewerHarness h(c.block);
+    StartOnPage(h);
+    h.Press(platform::keys::kEnd);
+    h.Type("twviewer.txt\r");
+    const std::string& sent = FileOf(h, "viewer.txt");
+    ASSERT_GT(sent.size(), output::kFileStart.size());
+
+    platform::HeadlessOutputFiles files;
+    std::unique_ptr<platform::OutputFile> out = files.Create("piped.txt");
+    EXPECT_TRUE(output::WriteWholeBook(manuscript::Open(c.block), *out));
+    EXPECT_EQ(files.OpenCount(), 0);
+    EXPECT_EQ(files.files.at("piped.txt"), sent);
+  }
+}
+
+// The fixture's file as it must read: the margin, the marks mapped, the
+// screen-only line left out, the long line cut after the margin.
+TEST(WriteWholeBook, WritesTheMarginTheMarksAndLeavesOutScreenOnlyLines) {
+  platform::HeadlessOutputFiles files;
+  std::unique_ptr<platform::OutputFile> out = files.Create("piped.txt");
+  ASSERT_TRUE(output::WriteWholeBook(manuscript::Open(EveryKindOfLine().Build()), *out));
+  const std::string m(4, ' ');
+  EXPECT_EQ(files.files.at("piped.txt"), "\r\n\r\n" + m + "before the sections\r\n" + m +
+                                             "a <bold> and tilde and a form feed\r\n" + m +
+                                             "-C-\r\n" + m + std::string(251, 'x') + "\r\n" + m +
+                                             "\r\n" + m + "last line\r\n");
+}
+
+// A full disk is no success, also when it shows only as the file is closed;
+// the file is closed all the same and what was written stays.
+TEST(WriteWholeBook, AWriteErrorGivesFalse) {
+  struct Case {
+    const char* name;
+    size_t room;
+    size_t buffer;
+    std::string kept;
+  };
+  const std::vector<Case> cases = {
+      {"on the leading empty lines", 3, 0, "\r\n\r"},
+      {"on a text line", 10, 0, "\r\n\r\nline 1"},
+      {"only when the file is closed", 10, 1024, "\r\n\r\nline 1"},
+  };
+  const std::vector<uint8_t> block = Numbered(20).Build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::HeadlessOutputFiles files;
+    files.room = c.room;
+    files.buffer = c.buffer;
+    std::unique_ptr<platform::OutputFile> out = files.Create("full.txt");
+    EXPECT_FALSE(output::WriteWholeBook(manuscript::Open(block), *out));
+    EXPECT_EQ(files.OpenCount(), 0);
+    EXPECT_EQ(files.files.at("full.txt"), c.kept);
+  }
+}
+
+TEST(MaySendToFile, OnlyPermissionsTwoAndThreeAllowFiles) {
+  for (const uint8_t permission : {0, 1, 2, 3, 4, 255}) {
+    SCOPED_TRACE(permission);
+    const std::vector<uint8_t> block = Numbered(1).Output(permission).Build();
+    EXPECT_EQ(output::MaySendToFile(manuscript::Open(block)), permission == 2 || permission == 3);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,24 @@ TEST(Introduction, HelpAndVersionCarryTheName) {
             "usage: rich [COLOUR]\n       rich --help | --version\n");
   EXPECT_EQ(help.find("viewer"), std::string::npos);
   EXPECT_EQ(viewer::VersionText("rich").rfind("rich ", 0), 0u);
+}
+
+// The help is read on an 80-column terminal, and it names every variable
+// of the environment that changes what the program does.
+TEST(Introduction, HelpFitsEightyColumnsAndNamesTheEnvironment) {
+  const std::string help = viewer::HelpText("rich");
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    SCOPED_TRACE(line);
+    EXPECT_LE(line.size(), 80u);
+  }
+  for (const char* variable :
+       {"TERM", "NO_COLOR", "LC_ALL", "LC_CTYPE", "LANG", "BOOK_PRINTER", "LPDEST", "PRINTER"}) {
+    SCOPED_TRACE(variable);
+    const std::string name = std::string(" ") + variable;
+    EXPECT_TRUE(help.find(name + " ") != std::string::npos ||
+                help.find(name + ",") != std::string::npos);
+  }
 }
 
 }  // namespace

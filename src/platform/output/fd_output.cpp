@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <optional>
 
 namespace platform::output {
 namespace {
@@ -56,13 +57,14 @@ int OpenForWriting(const std::string& path, int extra_flags) {
   return fd;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  SigpipeHeld held;
+bool WriteAll(int fd, std::string_view bytes, ClosedPipe closed) {
+  std::optional<SigpipeHeld> held;
+  if (closed == ClosedPipe::kFails) held.emplace();
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (n < 0 && errno == EPIPE) held.NoteRaised();
+      if (n < 0 && errno == EPIPE && held) held->NoteRaised();
       return false;
     }
     bytes.remove_prefix(static_cast<size_t>(n));

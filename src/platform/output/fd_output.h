@@ -13,10 +13,17 @@ namespace platform::output {
 // O_APPEND). -1 on failure.
 int OpenForWriting(const std::string& path, int extra_flags);
 
+// What a write to a pipe or FIFO whose reader has gone away does.
+enum class ClosedPipe {
+  kFails,        // the write fails like any other, the program goes on
+  kEndsProgram,  // SIGPIPE as it stands (by default, the end of the program)
+};
+
 // Writes all of bytes, going on after short writes; false at the first
-// failure. A reader that has gone away (a FIFO closed at the far end) is a
-// failure like any other rather than a SIGPIPE that would end the viewer.
-bool WriteAll(int fd, std::string_view bytes);
+// failure. By default a reader that has gone away (a FIFO closed at the far
+// end) is a failure like any other rather than a SIGPIPE that would end the
+// viewer.
+bool WriteAll(int fd, std::string_view bytes, ClosedPipe closed = ClosedPipe::kFails);
 
 // path still names the file that fd has open (it was not deleted, renamed
 // away or replaced since it was opened).

@@ -16,7 +16,9 @@ constexpr std::size_t kBufferSize = 1024;
 
 class SystemOutputFile : public OutputFile {
  public:
-  explicit SystemOutputFile(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+  SystemOutputFile(int fd, output::ClosedPipe closed_pipe) : fd_(fd), closed_pipe_(closed_pipe) {
+    buffer_.reserve(kBufferSize);
+  }
   ~SystemOutputFile() override { Close(); }
   SystemOutputFile(const SystemOutputFile&) = delete;
   SystemOutputFile& operator=(const SystemOutputFile&) = delete;
@@ -38,11 +40,12 @@ class SystemOutputFile : public OutputFile {
 
  private:
   void WriteOut() {
-    if (!output::WriteAll(fd_, buffer_)) failed_ = true;
+    if (!output::WriteAll(fd_, buffer_, closed_pipe_)) failed_ = true;
     buffer_.clear();
   }
 
   int fd_;
+  output::ClosedPipe closed_pipe_;
   std::string buffer_;
   bool failed_ = false;
 };
@@ -57,11 +60,15 @@ bool SystemOutputFiles::Exists(const std::string& path) {
 std::unique_ptr<OutputFile> SystemOutputFiles::Create(const std::string& path) {
   const int fd = output::OpenForWriting(path, O_CREAT | O_TRUNC);
   if (fd < 0) return nullptr;
-  return std::make_unique<SystemOutputFile>(fd);
+  return std::make_unique<SystemOutputFile>(fd, output::ClosedPipe::kFails);
 }
 
 bool SystemOutputFiles::Delete(const std::string& path) {
   return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
+std::unique_ptr<OutputFile> StandardOutputFile() {
+  return std::make_unique<SystemOutputFile>(STDOUT_FILENO, output::ClosedPipe::kEndsProgram);
 }
 
 }  // namespace platform

@@ -16,4 +16,11 @@ class SystemOutputFiles : public OutputFiles {
   bool Delete(const std::string& path) override;
 };
 
+// Standard output as a file of the same kind, for a book program whose
+// output is not a terminal (`book > file`, `book | grep`). Unlike a named
+// file, a reader that has gone away (`book | head -1`) ends the program by
+// SIGPIPE, as it ends `cat`; where SIGPIPE is ignored the write fails.
+// Close closes descriptor 1.
+std::unique_ptr<OutputFile> StandardOutputFile();
+
 }  // namespace platform

@@ -85,10 +85,13 @@ struct NcursesTerminal::Curses {
 };
 
 std::unique_ptr<NcursesTerminal> NcursesTerminal::Open() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+  if (!isatty(STDOUT_FILENO)) return nullptr;
+  std::unique_ptr<tty::KeyInput> input = tty::KeyInput::Open();
+  if (input == nullptr) return nullptr;
   static const bool at_exit_registered = std::atexit(EndCursesAtExit) == 0;
   (void)at_exit_registered;
   std::unique_ptr<NcursesTerminal> terminal(new NcursesTerminal());
+  terminal->input_ = std::move(input);
   if (!terminal->Start()) return nullptr;
   return terminal;
 }
@@ -102,7 +105,7 @@ bool NcursesTerminal::Start() {
   signals_ = std::make_unique<tty::CaughtSignals>();
   tty::PrepareCrashRestore(STDIN_FILENO, STDOUT_FILENO);  // the modes as found
   ChooseCharacters();
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  SCREEN* screen = newterm(nullptr, stdout, input_->stream());
   if (screen == nullptr) {
     Close();
     return false;
@@ -286,7 +289,7 @@ std::optional<Input> NcursesTerminal::NextInput(int timeout_ms) {
     if (got == KEY_CODE_YES) return Input{true, static_cast<int>(ch)};
     if (got == OK) return Input{false, static_cast<int>(ch)};
     int remaining = deadline.Remaining();
-    tty::Wake wake = tty::WaitForInput(STDIN_FILENO, remaining);
+    tty::Wake wake = tty::WaitForInput(input_->fd(), remaining);
     if (wake.signal != 0) {
       ActOnSignal(wake.signal);
     } else if (wake.hangup) {

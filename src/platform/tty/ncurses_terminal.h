@@ -11,6 +11,7 @@
 #include "platform/key_buffer.h"
 #include "platform/terminal.h"
 #include "platform/tty/cell_look.h"
+#include "platform/tty/key_input.h"
 #include "platform/tty/keymap.h"
 #include "platform/tty/signals.h"
 
@@ -27,8 +28,8 @@ namespace platform {
 // Only one may exist at a time.
 class NcursesTerminal : public Terminal {
  public:
-  // Nothing when standard input and output are not a terminal that the
-  // terminal database knows.
+  // Nothing when standard output is not a terminal that the terminal
+  // database knows, or no terminal gives keys (see tty::KeyInput).
   static std::unique_ptr<NcursesTerminal> Open();
   ~NcursesTerminal() override;
   NcursesTerminal(const NcursesTerminal&) = delete;
@@ -60,6 +61,7 @@ class NcursesTerminal : public Terminal {
   void Suspend();
 
   struct Curses;  // ncurses' own state for the terminal, kept out of this header
+  std::unique_ptr<tty::KeyInput> input_;  // outlives curses_, which reads from it
   std::unique_ptr<Curses> curses_;
   std::unique_ptr<tty::CaughtSignals> signals_;
   std::string saved_locale_;

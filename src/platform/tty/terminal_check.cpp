@@ -37,8 +37,12 @@ TerminalTrouble CheckTermType(const char* term) {
   return addressing ? TerminalTrouble::kNone : TerminalTrouble::kNoCursorAddressing;
 }
 
+bool OutputIsTerminal() {
+  return isatty(STDOUT_FILENO) == 1;
+}
+
 TerminalTrouble CheckTerminal() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return TerminalTrouble::kNotATerminal;
+  if (!OutputIsTerminal()) return TerminalTrouble::kNotATerminal;
   return CheckTermType(std::getenv("TERM"));
 }
 

@@ -9,7 +9,7 @@ namespace platform::tty {
 
 enum class TerminalTrouble {
   kNone,
-  kNotATerminal,        // standard input or output is no terminal (redirected)
+  kNotATerminal,        // standard output is no terminal (redirected)
   kTermUnset,           // TERM unset or empty
   kTermUnknown,         // terminfo has no description of TERM
   kNoCursorAddressing,  // the description cannot move the cursor (dumb)
@@ -19,7 +19,11 @@ enum class TerminalTrouble {
 // for a full-screen display: kNone when terminfo knows it and it can
 // address the cursor.
 TerminalTrouble CheckTermType(const char* term);
-// Standard input and output, then TERM.
+// Whether standard output is a terminal; when not (`book > file`, a pipe),
+// the book writes its text there instead of showing it.
+bool OutputIsTerminal();
+// Standard output, then TERM. A redirected standard input is no trouble:
+// the keys come from the controlling terminal (tty::KeyInput).
 TerminalTrouble CheckTerminal();
 
 // The line that tells a TERM trouble: TERM, its value and what is needed
