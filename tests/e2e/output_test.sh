@@ -4,8 +4,9 @@
 # existing file kept after N and replaced after Y, Esc at each question;
 # then, where a CUPS queue is given (BOOK_CUPS_QUEUE, with the capture file
 # of its socket listener in BOOK_CUPS_CAPTURE, as .ci/run sets them up), a
-# section printed with PRINTER=queue arrives byte for byte, and a disabled
-# queue gives "Printer not ready".
+# section printed with PRINTER=queue arrives byte for byte, a disabled
+# queue gives "Printer not ready", and a queue deleted in the middle of a
+# job lets the job end unreported, then gives "Printer not ready".
 # Usage: output_test.sh <build dir>
 set -euo pipefail
 build=$(cd "${1:?usage: output_test.sh <build dir>}" && pwd)
@@ -151,3 +152,33 @@ cupsenable "$queue"
 tmux_keys q
 expect_ended "q"
 (($(stat -c %s "$capture") == want)) || fail "the disabled queue still printed"
+
+# A queue that goes away in the middle of a job (deleted at the pause after
+# page 1 of 2): the job goes on to its end unreported and nothing waits for
+# it; the next P finds no such printer, "Printer not ready".
+gone=${queue}_gone
+lpadmin -p "$gone" -E -v "$(lpstat -v "$queue" | sed 's/^[^:]*: //')"
+trap 'lpadmin -x "$gone" 2>/dev/null || true; cupsenable "$queue" 2>/dev/null; tmux_stop; rm -rf "$tmux_dir" "$work"' EXIT
+open_book "PRINTER='$gone'"
+tmux_keys p
+tmux_wait_for " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E"
+tmux_keys e
+tmux_wait_for "$range_question"
+tmux_keys w
+tmux_wait_for " Printing page length: 66"
+tmux_keys -l 40
+tmux_keys Enter
+tmux_wait_for " Pause after each page ? (Y/N) N"
+tmux_keys y
+tmux_wait_for " Use alternative line drawing characters ? (Y/N) N"
+tmux_keys Enter
+tmux_wait_for " Continue with next page ? (Y/N) Y"
+lpadmin -x "$gone"
+tmux_keys Enter
+wait_row 25 "$page_status"
+tmux_keys p
+tmux_wait_for "  Printer not ready.  Press Esc."
+tmux_keys Escape
+wait_row 25 "$page_status"
+tmux_keys q
+expect_ended "q"
