@@ -29,6 +29,16 @@ book=$work/testbook
 "$makebook" build "$work/signals.book" -o "$book" --viewer "$viewer" >/dev/null ||
   fail "makebook build failed"
 sent=$work/sent.txt
+# Far more text than a pipe holds: 6,000 lines after a margin of 60, sent
+# into a FIFO whose reader (this shell) reads nothing.
+long=$work/longbook
+{
+  printf '.title Long\n.output file\n.margin 60\n'
+  for ((k = 0; k < 6000; k++)); do echo x; done
+} >"$work/long.book"
+"$makebook" build "$work/long.book" -o "$long" --viewer "$viewer" >/dev/null ||
+  fail "makebook build of the long book failed"
+fifo=$work/unread
 
 # How each signal is sent (a key, or kill) and the status a shell reports
 # after it: 128 + the signal's number, 0 for Ctrl+C.
@@ -102,6 +112,18 @@ go_to() {
       done
       [[ -e $sent ]] || fail "$sent was never created"
       ;;
+    "while the sending waits for room")
+      tmux_keys t
+      tmux_wait_for " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S"
+      tmux_keys w
+      tmux_wait_for " Filename to send to: "
+      tmux_keys -l "$fifo"
+      tmux_wait_for " Filename to send to: $fifo"
+      tmux_keys Enter
+      tmux_wait_for " File already exists, Overwrite? (Y/N) Y"
+      tmux_keys y
+      "$flow" "$fifo" filled || fail "the sending never filled the FIFO"
+      ;;
     *) fail "no such place: $1" ;;
   esac
 }
@@ -110,10 +132,16 @@ go_to() {
 # no core file is written for the signals that would dump one.
 run_case() {
   local place=$1 signal=$2 how=$3 status=$4
-  local name="SIG$signal ($how) $place"
+  local name="SIG$signal ($how) $place" program=$book
   rm -f "$work/before" "$work/after" "$sent"
+  if [[ $place == "while the sending waits for room" ]]; then
+    program=$long
+    rm -f "$fifo"
+    mkfifo "$fifo"
+    exec 3<>"$fifo"
+  fi
   tmux_start "ulimit -c 0; trap : INT QUIT; stty -g >'$work/before';" \
-    "ASAN_OPTIONS='$sanitizer_options' '$book';" \
+    "ASAN_OPTIONS='$sanitizer_options' '$program';" \
     "echo \"EXIT=\$?\"; stty -g >'$work/after'; echo DONE; exec sleep 3600"
   tmux_wait_for "<Q>uit"
   go_to "$place"
@@ -121,7 +149,8 @@ run_case() {
     tmux_keys "${how#key:}"
   else
     local pid
-    pid=$(pgrep -P "$(tmux_var '#{pane_pid}')" -x testbook) || fail "$name: the book program is not running"
+    pid=$(pgrep -P "$(tmux_var '#{pane_pid}')" -x "${program##*/}") ||
+      fail "$name: the book program is not running"
     kill -s "$signal" "$pid"
   fi
   [[ $place == "during a whole-book search" || $place == "while sending to a file" ]] &&
@@ -132,9 +161,14 @@ run_case() {
     fail "$name: the terminal modes are not given back: before $(cat "$work/before"), after $(cat "$work/after")"
   # The quit path goes out through the command, which deletes the cut-off
   # file; a fault ends the program where it stands.
-  if [[ $place == "while sending to a file" && ! " SEGV BUS FPE ILL ABRT SYS TRAP " =~ " $signal " ]]; then
-    [[ ! -e $sent ]] || fail "$name: the file cut off by the signal is still there"
+  if [[ ! " SEGV BUS FPE ILL ABRT SYS TRAP " =~ " $signal " ]]; then
+    if [[ $place == "while sending to a file" ]]; then
+      [[ ! -e $sent ]] || fail "$name: the file cut off by the signal is still there"
+    elif [[ $place == "while the sending waits for room" ]]; then
+      [[ ! -e $fifo ]] || fail "$name: the FIFO cut off by the signal is still there"
+    fi
   fi
+  [[ $place == "while the sending waits for room" ]] && exec 3<&-
   return 0
 }
 
@@ -143,6 +177,12 @@ for place in "in the key loop" "at the find prompt" "during a whole-book search"
     read -r signal how status <<<"$entry"
     run_case "$place" "$signal" "$how" "$status"
   done
+done
+# A write that waits for room ends at a signal that asks the run to end.
+for entry in "INT key:C-c 0" "TERM kill 143" "HUP kill 129" "QUIT kill 131" "USR1 kill 138" \
+  "SEGV kill 139"; do
+  read -r signal how status <<<"$entry"
+  run_case "while the sending waits for room" "$signal" "$how" "$status"
 done
 
 echo "PASS: every ending signal gives the terminal back, with the signal's status"

@@ -135,6 +135,35 @@ TEST_F(OutputChannelTest, AReaderThatWentAwayIsAWriteError) {
   EXPECT_FALSE(file->Close());
 }
 
+// A reader that keeps the FIFO open but reads nothing: a write waits for
+// room until stop_waiting says the run is to end (a signal came), then fails;
+// nothing waits for ever. The printer channel opens the FIFO again later.
+TEST_F(OutputChannelTest, AWriteThatWaitsForRoomEndsWhenToldTo) {
+  const std::string fifo = Fifo();
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  int asked = 0;
+  const platform::output::StopWaiting stop = [&asked] { return ++asked >= 3; };
+  const std::string more_than_a_pipe_holds(1 << 20, 'x');
+
+  platform::SystemOutputFiles files(stop);
+  std::unique_ptr<platform::OutputFile> file = files.Create(fifo);
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(file->Write(more_than_a_pipe_holds));
+  EXPECT_FALSE(file->Close());
+  EXPECT_EQ(asked, 3);
+
+  asked = 0;
+  platform::DevicePrinter printer(fifo, stop);
+  ASSERT_TRUE(printer.IsReady());
+  printer.BeginJob();
+  printer.Write(more_than_a_pipe_holds);
+  printer.EndJob();
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(printer.IsReady());
+  close(reader);
+}
+
 TEST(ParallelPortReady, TheFourStatusLines) {
   struct Case {
     const char* name;

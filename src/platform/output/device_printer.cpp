@@ -23,7 +23,8 @@ bool ParallelPortReady(int status) {
   return (status & kLooked) == kReady;
 }
 
-DevicePrinter::DevicePrinter(std::string path) : path_(std::move(path)) {
+DevicePrinter::DevicePrinter(std::string path, output::StopWaiting stop_waiting)
+    : path_(std::move(path)), stop_waiting_(std::move(stop_waiting)) {
   Open();
 }
 
@@ -71,7 +72,10 @@ void DevicePrinter::EndJob() {
 // destination is closed so that the next readiness test opens it afresh (a
 // FIFO whose reader went away, a printer unplugged).
 void DevicePrinter::WriteOut() {
-  if (fd_ >= 0 && !pending_.empty() && !output::WriteAll(fd_, pending_)) Close();
+  if (fd_ >= 0 && !pending_.empty() &&
+      !output::WriteAll(fd_, pending_, output::ClosedPipe::kFails, stop_waiting_)) {
+    Close();
+  }
   pending_.clear();
 }
 

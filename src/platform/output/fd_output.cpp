@@ -1,6 +1,7 @@
 #include "platform/output/fd_output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,27 +43,39 @@ class SigpipeHeld {
   bool raised_ = false;
 };
 
+// How long one wait for room lasts before stop_waiting is asked again (a
+// signal that comes during the wait cuts it short).
+constexpr int kRoomWaitMs = 100;
+
+// Waits until fd can take bytes (or will report why not); false when
+// stop_waiting ends the wait.
+bool WaitForRoom(int fd, const StopWaiting& stop_waiting) {
+  for (;;) {
+    if (stop_waiting && stop_waiting()) return false;
+    pollfd room{fd, POLLOUT, 0};
+    const int ready = ::poll(&room, 1, stop_waiting ? kRoomWaitMs : -1);
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
 }  // namespace
 
 int OpenForWriting(const std::string& path, int extra_flags) {
   if (path.empty()) return -1;
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extra_flags, 0666);
-  if (fd < 0) return -1;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extra_flags, 0666);
 }
 
-bool WriteAll(int fd, std::string_view bytes, ClosedPipe closed) {
+bool WriteAll(int fd, std::string_view bytes, ClosedPipe closed, const StopWaiting& stop_waiting) {
   std::optional<SigpipeHeld> held;
   if (closed == ClosedPipe::kFails) held.emplace();
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitForRoom(fd, stop_waiting)) return false;
+      continue;
+    }
     if (n <= 0) {
       if (n < 0 && errno == EPIPE && held) held->NoteRaised();
       return false;

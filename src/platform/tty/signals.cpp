@@ -198,6 +198,11 @@ Wake WaitForInput(int fd, int timeout_ms) {
   return wake;
 }
 
+bool EndingSignalNoted() {
+  const int signal = g_pending_signal;
+  return signal != 0 && signal != SIGTSTP;
+}
+
 void EndBySignal(int signal) {
   ActByDefault(signal);
   raise(signal);

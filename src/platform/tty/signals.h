@@ -74,6 +74,10 @@ struct Wake {
 // ends it at once, so none is missed between looking and waiting.
 Wake WaitForInput(int fd, int timeout_ms);
 
+// A signal that asks the run to end has come and waits to be acted on (a
+// stop does not count). Safe to ask at any moment; nothing is taken.
+bool EndingSignalNoted();
+
 // Ends the program by this signal's default action, as if never caught.
 [[noreturn]] void EndBySignal(int signal);
 

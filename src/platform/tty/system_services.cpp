@@ -16,7 +16,8 @@ std::unique_ptr<SystemServices> SystemServices::Open() {
 
 SystemServices::SystemServices(std::unique_ptr<NcursesTerminal> terminal)
     : terminal_(std::move(terminal)),
-      printer_(OpenPrinterChannel()),
+      output_files_(tty::EndingSignalNoted),
+      printer_(OpenPrinterChannel(tty::EndingSignalNoted)),
       services_{*terminal_, clock_, output_files_, *printer_} {}
 
 int SystemServices::End(std::optional<QuitSignal> quit) {
