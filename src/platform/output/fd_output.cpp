@@ -48,13 +48,16 @@ class SigpipeHeld {
 constexpr int kRoomWaitMs = 100;
 
 // Waits until fd can take bytes (or will report why not); false when
-// stop_waiting ends the wait.
-bool WaitForRoom(int fd, const StopWaiting& stop_waiting) {
+// stop_waiting ends the wait. A pause waits kRoomWaitMs instead of asking
+// fd: a device that cannot be polled (a parallel port) always says it has
+// room, and a write into it that finds none again would spin.
+bool WaitForRoom(int fd, const StopWaiting& stop_waiting, bool pause) {
   for (;;) {
     if (stop_waiting && stop_waiting()) return false;
     pollfd room{fd, POLLOUT, 0};
-    const int ready = ::poll(&room, 1, stop_waiting ? kRoomWaitMs : -1);
-    if (ready > 0) return true;
+    const int timeout = pause || stop_waiting ? kRoomWaitMs : -1;
+    const int ready = pause ? ::poll(nullptr, 0, timeout) : ::poll(&room, 1, timeout);
+    if (pause || ready > 0) return true;
     if (ready < 0 && errno != EINTR) return false;
   }
 }
@@ -69,11 +72,13 @@ int OpenForWriting(const std::string& path, int extra_flags) {
 bool WriteAll(int fd, std::string_view bytes, ClosedPipe closed, const StopWaiting& stop_waiting) {
   std::optional<SigpipeHeld> held;
   if (closed == ClosedPipe::kFails) held.emplace();
+  bool waited = false;  // since the last write that took bytes
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!WaitForRoom(fd, stop_waiting)) return false;
+      if (!WaitForRoom(fd, stop_waiting, waited)) return false;
+      waited = true;
       continue;
     }
     if (n <= 0) {
@@ -81,6 +86,7 @@ bool WriteAll(int fd, std::string_view bytes, ClosedPipe closed, const StopWaiti
       return false;
     }
     bytes.remove_prefix(static_cast<size_t>(n));
+    waited = false;
   }
   return true;
 }
