@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/headless_launch.h"
 #include "platform/headless_output.h"
 #include "platform/key_buffer.h"
 #include "platform/screen_memory.h"
@@ -122,7 +123,10 @@ struct HeadlessServices {
   FakeClock clock;
   HeadlessOutputFiles output_files;
   HeadlessPrinter printer;
-  Services services{terminal, clock, output_files, printer};
+  HeadlessDisk disk;
+  HeadlessProcesses processes{disk, terminal};
+  FakeExpandedMemory ems;
+  Services services{terminal, clock, output_files, printer, disk, processes, ems};
 };
 
 }  // namespace platform

@@ -7,8 +7,11 @@
 // benchmarks.
 #pragma once
 
+#include "platform/disk.h"
+#include "platform/expanded_memory.h"
 #include "platform/output_files.h"
 #include "platform/printer_channel.h"
+#include "platform/processes.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -18,11 +21,9 @@ struct Services {
   Clock& clock;               // waits
   OutputFiles& output_files;  // text files sent from the book on request
   PrinterChannel& printer;    // the printer the book prints on
-  // Still to come, each with its headless twin:
-  //   files      - create exclusively, delete, free space: what the
-  //                launcher needs;
-  //   processes  - start a program with arguments and environment, wait
-  //                for it, say why it could not start.
+  Disk& disk;                 // program lookup and swap file: entries, create, delete
+  Processes& processes;       // programs started from links, and the terminal meanwhile
+  ExpandedMemory& ems;        // the launcher's expanded memory (none on Linux)
 };
 
 }  // namespace platform

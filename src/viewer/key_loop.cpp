@@ -1,10 +1,11 @@
 // The key loop, and RunViewer around it. This is the one file of the viewer
 // core that calls up into the command modules (search, section menu,
-// output).
+// output, execute links).
 #include "viewer/key_loop.h"
 
 #include <algorithm>
 
+#include "launch/links.h"
 #include "output/print.h"
 #include "output/send_to_file.h"
 #include "screen/console.h"
@@ -151,8 +152,6 @@ bool MayPrint(const Viewer& v) {
   return permission == 1 || permission == 3;
 }
 
-// The execute-link command (X) comes with the launch module; until then
-// that key does nothing.
 void PlainKeyAction(Viewer& v, uint8_t key) {
   switch (key) {
     case keys::kTab.code:
@@ -185,6 +184,9 @@ void PlainKeyAction(Viewer& v, uint8_t key) {
       break;
     case 'P':
       if (MayPrint(v)) output::PrintManuscript(v);
+      break;
+    case 'X':
+      launch::ExecuteLinkCommand(v);
       break;
     default:
       break;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "launch/launcher.h"
 #include "manuscript/manuscript.h"
 #include "output/send_to_file.h"
 #include "platform/output/system_output_files.h"
@@ -87,7 +88,15 @@ int main(int argc, char** argv) {
   screen::InitToolkit(screen);
   viewer::Viewer v{book, screen, os->services(), std::move(args)};
   viewer::RunViewer(v);
-  // Every command has returned and released what it held; a quit by signal
-  // ends the program only now, with the terminal given back.
+  // Every command has returned and released what it held; the launcher's
+  // swap is given back once more whatever the way out. A quit by signal
+  // ends the program only now, with the terminal given back; so does a
+  // state that could not be brought back after a program start, with its
+  // own status.
+  launch::ReleaseSwap(v);
+  if (v.launch.FatalExit != 0) {
+    os->End(std::nullopt);
+    return v.launch.FatalExit;
+  }
   return os->End(screen.quit_signal);
 }

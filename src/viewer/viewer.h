@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "launch/launch_state.h"
 #include "manuscript/manuscript.h"
 #include "output/output_state.h"
 #include "platform/key_codes.h"
@@ -61,7 +62,7 @@ struct Viewer {
   ViewerState state{};
   search::SearchState search{};
   output::OutputState output{};
-  // launch::LaunchState launch{} joins here with the launch commands.
+  launch::LaunchState launch{};
 };
 
 // The viewer's quit flag: the run is over once Shutdown has run or a signal

@@ -129,6 +129,9 @@ bool NcursesTerminal::Start() {
 void NcursesTerminal::Close() {
   if (curses_ != nullptr) {
     if (!isendwin()) endwin();
+    // Handed over to a program that did not end as it should: its modes go,
+    // the ones found at the start come back.
+    if (released_) reset_shell_mode();
     delscreen(curses_->screen);
     curses_.reset();
   }

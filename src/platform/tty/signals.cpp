@@ -217,4 +217,12 @@ void ForgetStop() {
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+void ForgetKeyboardSignals() {
+  sigset_t watched = WatchedSignals();
+  sigset_t old;
+  sigprocmask(SIG_BLOCK, &watched, &old);
+  if (g_pending_signal == SIGTSTP || g_pending_signal == SIGINT) g_pending_signal = 0;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 }  // namespace platform::tty

@@ -84,4 +84,8 @@ bool EndingSignalNoted();
 // Forgets a noted SIGTSTP: a stop that was meant for another program.
 void ForgetStop();
 
+// Forgets a noted SIGINT or SIGTSTP: keys typed for a program the viewer
+// started, not for the viewer.
+void ForgetKeyboardSignals();
+
 }  // namespace platform::tty

@@ -9,16 +9,21 @@
 namespace platform {
 
 std::unique_ptr<SystemServices> SystemServices::Open() {
+  // Made first: it notes the signals ignored before the terminal catches any.
+  auto processes = std::make_unique<SystemProcesses>();
   std::unique_ptr<NcursesTerminal> terminal = NcursesTerminal::Open();
   if (!terminal) return nullptr;
-  return std::unique_ptr<SystemServices>(new SystemServices(std::move(terminal)));
+  return std::unique_ptr<SystemServices>(
+      new SystemServices(std::move(terminal), std::move(processes)));
 }
 
-SystemServices::SystemServices(std::unique_ptr<NcursesTerminal> terminal)
+SystemServices::SystemServices(std::unique_ptr<NcursesTerminal> terminal,
+                               std::unique_ptr<SystemProcesses> processes)
     : terminal_(std::move(terminal)),
       output_files_(tty::EndingSignalNoted),
       printer_(OpenPrinterChannel(tty::EndingSignalNoted)),
-      services_{*terminal_, clock_, output_files_, *printer_} {}
+      processes_(std::move(processes)),
+      services_{*terminal_, clock_, output_files_, *printer_, disk_, *processes_, ems_} {}
 
 int SystemServices::End(std::optional<QuitSignal> quit) {
   terminal_.reset();

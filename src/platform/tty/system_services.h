@@ -11,6 +11,8 @@
 #include "platform/services.h"
 #include "platform/tty/ncurses_terminal.h"
 #include "platform/tty/system_clock.h"
+#include "platform/tty/system_disk.h"
+#include "platform/tty/system_processes.h"
 
 namespace platform {
 
@@ -32,12 +34,16 @@ class SystemServices {
   int End(std::optional<QuitSignal> quit);
 
  private:
-  explicit SystemServices(std::unique_ptr<NcursesTerminal> terminal);
+  SystemServices(std::unique_ptr<NcursesTerminal> terminal,
+                 std::unique_ptr<SystemProcesses> processes);
 
   std::unique_ptr<NcursesTerminal> terminal_;
   SystemClock clock_;
   SystemOutputFiles output_files_;
   std::unique_ptr<PrinterChannel> printer_;
+  SystemDisk disk_;
+  std::unique_ptr<SystemProcesses> processes_;
+  NoExpandedMemory ems_;
   Services services_;
 };
 
