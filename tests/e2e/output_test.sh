@@ -111,6 +111,14 @@ queue=$BOOK_CUPS_QUEUE
 capture=${BOOK_CUPS_CAPTURE:?BOOK_CUPS_CAPTURE names the capture file of the listener}
 trap 'cupsenable "$queue" 2>/dev/null; tmux_stop; rm -rf "$tmux_dir" "$work"' EXIT
 
+# The descriptors the book program holds (its connections to CUPS are the
+# command's own: none outlives P).
+open_fds() {
+  local pid
+  pid=$(pgrep -P "$(tmux_var '#{pane_pid}')" -x outputbook) || fail "the book program is not running"
+  ls -l "/proc/$pid/fd" | tail -n +2 | awk '{print $9, $11}' | sort | tr '\n' ' '
+}
+
 # The Epson job of the first section: page length 66, the header of page
 # 1, five lines after the margin and the empty lines that complete the page.
 {
@@ -122,6 +130,7 @@ trap 'cupsenable "$queue" 2>/dev/null; tmux_stop; rm -rf "$tmux_dir" "$work"' EX
 
 : >"$capture"
 open_book "PRINTER='$queue'"
+fds_before=$(open_fds)
 tmux_keys p
 tmux_wait_for " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E"
 tmux_keys e
@@ -141,6 +150,7 @@ for ((tries = 0; tries < 500; tries++)); do
 done
 cmp expected.prn "$capture" >/dev/null ||
   fail "the printed job differs: $(cmp expected.prn "$capture" 2>&1), got $(stat -c %s "$capture") of $want bytes"
+[[ $(open_fds) == "$fds_before" ]] || fail "descriptors outlive P: before $fds_before, after $(open_fds)"
 
 # A disabled (stopped) queue is not ready: the bell and the message, nothing sent.
 cupsdisable "$queue"
@@ -160,6 +170,7 @@ gone=${queue}_gone
 lpadmin -p "$gone" -E -v "$(lpstat -v "$queue" | sed 's/^[^:]*: //')"
 trap 'lpadmin -x "$gone" 2>/dev/null || true; cupsenable "$queue" 2>/dev/null; tmux_stop; rm -rf "$tmux_dir" "$work"' EXIT
 open_book "PRINTER='$gone'"
+fds_before=$(open_fds)
 tmux_keys p
 tmux_wait_for " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E"
 tmux_keys e
@@ -180,5 +191,6 @@ tmux_keys p
 tmux_wait_for "  Printer not ready.  Press Esc."
 tmux_keys Escape
 wait_row 25 "$page_status"
+[[ $(open_fds) == "$fds_before" ]] || fail "descriptors outlive P: before $fds_before, after $(open_fds)"
 tmux_keys q
 expect_ended "q"
