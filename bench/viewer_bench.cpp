@@ -1,6 +1,6 @@
 // The cost of the page display and of the key loop's movement:
 //  - RedrawPage of a full 25-row page of 78-column lines with emphasis and
-//    dictionary codes, unscrolled and scrolled sideways;
+//    dictionary codes, unscrolled and scrolled sideways, and DrawLine of one;
 //  - PgDn through a book of the greatest size (16,800 lines), reported per
 //    key ("per_key"): the key read, the page drawn and the position shown;
 //  - start-up to the first drawn screen: RunViewer until it waits for the
@@ -79,6 +79,17 @@ void BM_RedrawPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RedrawPage)->Arg(0)->Arg(30);
+
+// One row: the line's bytes decoded and written into the cell grid.
+void BM_DrawLine(benchmark::State& state) {
+  const std::vector<uint8_t> block = PageBook();
+  Run run(block);
+  for (auto _ : state) {
+    viewer::DrawLine(run.v, 1, 2);
+    benchmark::DoNotOptimize(run.scr.mem.cells().data());
+  }
+}
+BENCHMARK(BM_DrawLine);
 
 void BM_PageDownThroughLargestBook(benchmark::State& state) {
   const std::vector<uint8_t> block = LargestBook();

@@ -77,11 +77,6 @@ void AppendTextBytes(const Manuscript& m, uint32_t p, bool expand_fragments, boo
 
 }  // namespace
 
-bool IsEmphasisCode(uint8_t b) {
-  return b == kBoldOn || b == kBoldOff || b == kItalicOn || b == kItalicOff || b == kUnderlineOn ||
-         b == kUnderlineOff;
-}
-
 LineKind ClassifyLine(const Manuscript& m, uint16_t position) {
   const uint8_t first = TextByte(m, position);
   if (first == kColouredDrawingMarker) return LineKind::kColouredDrawing;

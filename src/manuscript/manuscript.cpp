@@ -140,11 +140,6 @@ uint16_t SelectTextBlock(const Manuscript& /*m*/, uint16_t k) {
   return k;
 }
 
-uint8_t TextByte(const Manuscript& m, uint32_t offset) {
-  if (offset >= layout::kTextSize || offset >= m.block.size()) return layout::kLineEnd;
-  return m.block[offset];
-}
-
 LineRange CurrentSectionRange(const Manuscript& m, uint16_t top_line) {
   const int lines = LineCount(m);
   const int count = SectionCount(m);

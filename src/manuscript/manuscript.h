@@ -32,7 +32,10 @@ inline constexpr uint8_t kRawMarker = 0x01;
 inline constexpr uint8_t kColouredDrawingMarker = 0x1B;
 inline constexpr uint8_t kPlainDrawingMarker = 0x00;
 
-bool IsEmphasisCode(uint8_t b);
+inline constexpr bool IsEmphasisCode(uint8_t b) {
+  return b == kBoldOn || b == kBoldOff || b == kItalicOn || b == kItalicOff || b == kUnderlineOn ||
+         b == kUnderlineOff;
+}
 
 struct Manuscript {
   // The 101,458-byte block, read in place; never written.
@@ -75,7 +78,11 @@ uint8_t OutputPermission(const Manuscript& m);
 uint16_t LineStart(const Manuscript& m, uint16_t k);
 uint16_t SelectTextBlock(const Manuscript& m, uint16_t k);
 // Byte at a text offset; offsets past the text read as a line end.
-uint8_t TextByte(const Manuscript& m, uint32_t offset);
+// Inline: the page is drawn byte by byte through it.
+inline uint8_t TextByte(const Manuscript& m, uint32_t offset) {
+  if (offset >= layout::kTextSize || offset >= m.block.size()) return layout::kLineEnd;
+  return m.block[offset];
+}
 
 struct LineRange {
   uint16_t first = 1;

@@ -1,5 +1,7 @@
 #include "platform/screen_memory.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void ScreenMemory::Resize(int rows) {
@@ -8,14 +10,20 @@ void ScreenMemory::Resize(int rows) {
   cells_.resize(static_cast<std::size_t>(rows) * kColumns, Cell{});
 }
 
-void ScreenMemory::Put(int index, Cell cell) {
-  if (index < 0 || index >= CellCount()) return;
-  cells_[static_cast<std::size_t>(index)] = cell;
+void ScreenMemory::Fill(int index, int count, Cell cell) {
+  const long long from = std::max(index, 0);
+  const long long to = std::min<long long>(static_cast<long long>(index) + count, CellCount());
+  if (from < to) std::fill(cells_.begin() + from, cells_.begin() + to, cell);
 }
 
-Cell ScreenMemory::Get(int index) const {
-  if (index < 0 || index >= CellCount()) return Cell{};
-  return cells_[static_cast<std::size_t>(index)];
+void ScreenMemory::Write(int index, std::string_view text, uint8_t attr) {
+  const long long from = std::max(index, 0);
+  const long long to = std::min<long long>(
+      static_cast<long long>(index) + static_cast<long long>(text.size()), CellCount());
+  for (long long i = from; i < to; ++i) {
+    cells_[static_cast<std::size_t>(i)] =
+        Cell{static_cast<uint8_t>(text[static_cast<std::size_t>(i - index)]), attr};
+  }
 }
 
 }  // namespace platform

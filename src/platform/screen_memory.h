@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -29,8 +30,18 @@ class ScreenMemory {
 
   // Cells are addressed by their index in cell order: (row - 1) * 80 + (column - 1).
   // A write outside the grid is dropped; a read outside gives a blank cell.
-  void Put(int index, Cell cell);
-  Cell Get(int index) const;
+  // Inline: every cell the screen writes goes through them.
+  void Put(int index, Cell cell) {
+    if (index >= 0 && index < CellCount()) cells_[static_cast<std::size_t>(index)] = cell;
+  }
+  Cell Get(int index) const {
+    if (index < 0 || index >= CellCount()) return Cell{};
+    return cells_[static_cast<std::size_t>(index)];
+  }
+  // count copies of cell, or the characters of text in attr, from index on in
+  // cell order, as one block; what falls outside the grid is dropped.
+  void Fill(int index, int count, Cell cell);
+  void Write(int index, std::string_view text, uint8_t attr);
   static int IndexOf(int column, int row) { return (row - 1) * kColumns + (column - 1); }
   Cell At(int column, int row) const { return Get(IndexOf(column, row)); }
 

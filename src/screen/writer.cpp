@@ -50,10 +50,11 @@ uint8_t MakeAttr(uint8_t foreground, uint8_t background) {
 }
 
 void WriteAt(Screen& s, int column, int row, uint8_t attr, std::string_view text) {
-  const int first = platform::ScreenMemory::IndexOf(column, row);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    s.mem.Put(first + static_cast<int>(i), {static_cast<uint8_t>(text[i]), attr});
-  }
+  s.mem.Write(platform::ScreenMemory::IndexOf(column, row), text, attr);
+}
+
+void FillAt(Screen& s, int column, int row, uint8_t attr, uint8_t ch, int count) {
+  s.mem.Fill(platform::ScreenMemory::IndexOf(column, row), count, {ch, attr});
 }
 
 void WriteCharsAt(Screen& s, int column, int row, std::string_view text) {

@@ -31,6 +31,8 @@ uint8_t MakeAttr(uint8_t foreground, uint8_t background);
 
 // Writes the characters of text with attr from (column, row) on.
 void WriteAt(Screen& s, int column, int row, uint8_t attr, std::string_view text);
+// Writes count copies of ch with attr from (column, row) on.
+void FillAt(Screen& s, int column, int row, uint8_t attr, uint8_t ch, int count);
 // Writes the characters only; the cells keep their attributes.
 void WriteCharsAt(Screen& s, int column, int row, std::string_view text);
 // Sets the attribute of count cells from (column, row) on; the characters stay.

@@ -1,9 +1,9 @@
 // The viewer program: shows the book it carries inside itself.
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,10 +24,13 @@
 namespace {
 
 // --help and --version on standard output; 1 when it could not be written.
+// C's streams, not iostreams: their set-up at every start would cost the
+// resident memory of the C++ locale machinery.
 int Introduce(viewer::Introduction asked, const std::string& name) {
-  std::cout << (asked == viewer::Introduction::kHelp ? viewer::HelpText(name)
-                                                     : viewer::VersionText(name));
-  return std::cout.flush() ? 0 : 1;
+  const std::string text =
+      asked == viewer::Introduction::kHelp ? viewer::HelpText(name) : viewer::VersionText(name);
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 // With standard output no terminal (`book > file`, `book | grep`), the
@@ -39,7 +42,8 @@ int Introduce(viewer::Introduction asked, const std::string& name) {
 int WriteBookText(const std::string& name) {
   const manuscript::Manuscript book = manuscript::Open(viewer::EmbeddedBlock());
   if (!output::MaySendToFile(book)) {
-    std::cerr << name << ": this book does not allow its text to be sent to a file\n";
+    std::fprintf(stderr, "%s: this book does not allow its text to be sent to a file\n",
+                 name.c_str());
     return 1;
   }
   const std::unique_ptr<platform::OutputFile> out = platform::StandardOutputFile();
@@ -48,8 +52,8 @@ int WriteBookText(const std::string& name) {
   // errno still holds the failed write's or close's reason: nothing since
   // has made a system call that could fail.
   const int error = errno;
-  std::cerr << name << ": cannot write the book's text: "
-            << (error != 0 ? std::strerror(error) : "the output took no more") << "\n";
+  std::fprintf(stderr, "%s: cannot write the book's text: %s\n", name.c_str(),
+               error != 0 ? std::strerror(error) : "the output took no more");
   return 1;
 }
 
@@ -59,7 +63,9 @@ bool TerminalWillDo(const std::string& name) {
   using platform::tty::TerminalTrouble;
   const TerminalTrouble trouble = platform::tty::CheckTerminal();
   if (trouble == TerminalTrouble::kNone) return true;
-  std::cerr << name << ": " << platform::tty::TermTroubleText(trouble, std::getenv("TERM")) << "\n";
+  const std::string line =
+      name + ": " + platform::tty::TermTroubleText(trouble, std::getenv("TERM")) + "\n";
+  std::fputs(line.c_str(), stderr);
   return false;
 }
 

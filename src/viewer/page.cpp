@@ -1,6 +1,7 @@
 #include "viewer/page.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -45,10 +46,7 @@ bool IsFragment(const LineDraw& d, uint8_t b) {
 // Writes count copies of ch in attr from column on, never past column 80.
 void WriteRun(LineDraw& d, int column, int count, uint8_t attr, uint8_t ch) {
   count = std::min(count, kLastColumn + 1 - column);
-  if (count > 0) {
-    screen::WriteAt(d.v.screen, column, d.row, attr,
-                    std::string(static_cast<size_t>(count), static_cast<char>(ch)));
-  }
+  if (count > 0) screen::FillAt(d.v.screen, column, d.row, attr, ch, count);
 }
 
 // The hidden prefixes of a text line: "-C-", or a link up to its first "]".
@@ -129,6 +127,28 @@ void DrawRuns(LineDraw& d) {
   }
 }
 
+// A character that takes one column and shows itself (a form feed as a blank).
+bool IsPlain(const LineDraw& d, uint8_t b) {
+  return b != manuscript::layout::kLineEnd && b != manuscript::kTab &&
+         b != manuscript::kPageBreakMark && !manuscript::IsEmphasisCode(b) && !IsFragment(d, b);
+}
+
+// The plain characters from p on, as many as fit on the row, written as one
+// block; p is left on the last of them.
+void DrawPlainRun(LineDraw& d) {
+  std::array<char, kLastColumn> chars{};
+  int count = 0;
+  for (;;) {
+    const uint8_t b = Byte(d, d.p);
+    chars[static_cast<size_t>(count++)] = static_cast<char>(b == manuscript::kFormFeed ? ' ' : b);
+    if (d.column + count > kLastColumn || !IsPlain(d, Byte(d, d.p + 1u))) break;
+    ++d.p;
+  }
+  screen::WriteAt(d.v.screen, d.column, d.row, d.attr,
+                  std::string_view(chars.data(), static_cast<size_t>(count)));
+  d.column += count;
+}
+
 // The text items from p to the line end, or to the first character that
 // finds no column left (p is then on the byte after it).
 void DrawText(LineDraw& d) {
@@ -150,8 +170,7 @@ void DrawText(LineDraw& d) {
       ++d.p;
       return;
     } else if (b != manuscript::kPageBreakMark) {
-      WriteRun(d, d.column, 1, d.attr, b == manuscript::kFormFeed ? ' ' : b);
-      ++d.column;
+      DrawPlainRun(d);
     }
   }
 }

@@ -1,7 +1,6 @@
 #include "viewer/status.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "screen/writer.h"
 
@@ -47,12 +46,13 @@ std::string StatusLine(const Viewer& v) {
   return line;
 }
 
-// The percentage of the book up to line `last`, halves rounded away from zero.
-// Multiplying first keeps an exact half exact (23 of 40 lines is 57.5, not
-// 57.4999...). A book without lines counts as read to the end.
+// The percentage of the book up to line `last`, halves rounded away from zero,
+// in whole numbers so that an exact half stays exact (23 of 40 lines is 57.5,
+// so 58). A book without lines counts as read to the end.
 uint16_t Percent(uint16_t last, uint16_t line_count) {
   if (line_count == 0) return 100;
-  return static_cast<uint16_t>(std::round(last * 100.0 / line_count));
+  const uint32_t twice = uint32_t{last} * 200;
+  return static_cast<uint16_t>((twice + line_count) / (2 * uint32_t{line_count}));
 }
 
 }  // namespace

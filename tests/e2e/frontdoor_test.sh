@@ -20,7 +20,8 @@ for prog in "$viewer" "$book"; do
   "$prog" --help >"$work/help" 2>"$work/err" || fail "$name --help did not exit 0"
   [[ $(head -1 "$work/help") == "usage: $name [COLOUR]" ]] ||
     fail "$name --help begins \"$(head -1 "$work/help")\""
-  for part in "--version" "COLOUR" "Keys:" "Ctrl+C" "Environment:" "TERM" "NO_COLOR"; do
+  for part in "--version" "COLOUR" "Keys:" "Ctrl+C" "Environment:" "TERM" "NO_COLOR" \
+    "COLORTERM" "BOOK_PALETTE"; do
     grep -qF -- "$part" "$work/help" || fail "$name --help does not mention $part"
   done
   [[ -s $work/err ]] && fail "$name --help wrote on stderr: $(cat "$work/err")"

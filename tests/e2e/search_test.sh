@@ -43,7 +43,12 @@ tmux_keys n e e d l e Enter
 wait_row 25 " <G>lobal or <L>ocal search? G nd, <F>ind, <R>epeat, <P>rint, <T>o file, <Q>uit"
 tmux_keys Enter
 wait_row 4 "  Line 3 holds the NEEDLE in capitals."
-wait_row_esc 4 "${found}NEEDLE"$'\e[37m\e[40m in capitals.'
+wait_row_esc 4 "${found}NEEDLE"
+# Then light grey on black again; a blank that was erased has the terminal's
+# own foreground, which shows the same.
+after_found=$'NEEDLE(\e\\[(37|39)m)?\e\\[40m (\e\\[37m)?in capitals\\.'
+[[ $(row_esc 4) =~ $after_found ]] ||
+  fail "after the found text row 4 should go back to grey on black: $(row_esc 4 | cat -v)"
 wait_row 1 "$(title 'First part')"
 wait_row 25 "$(status 23 29)"
 

@@ -71,6 +71,28 @@ done
 [[ $(tmux_var '#{cursor_x},#{cursor_y},#{cursor_flag}') == "9,11,1" ]] ||
   fail "the cursor should be visible at column 10, row 12: $(tmux_var '#{cursor_x},#{cursor_y},#{cursor_flag}')"
 
+# --- The VGA palette on a terminal of 256 colours ------------------------------
+# Without BOOK_PALETTE the 16 PC colours come as the nearest of the 256-colour
+# cube: blue 0,0,170 as 19, brown 170,85,0 as 130 (not the theme's yellow).
+tmux_keys q
+tmux_wait_for "EXIT="
+start_prog "BOOK_PALETTE="
+colours=$(tmux_screen_esc | sed -n 2p)
+for cell in "48;5;19m1" "48;5;130m6" "48;5;248m7" "48;5;63m9"; do
+  [[ $colours == *"$cell"* ]] || fail "VGA background ${cell: -1} should be ESC[${cell%m*}m: $colours"
+done
+tmux_keys q
+tmux_wait_for "EXIT="
+# With COLORTERM=truecolor they come as the VGA's values themselves.
+start_prog "BOOK_PALETTE= COLORTERM=truecolor"
+colours=$(tmux_screen_esc | sed -n 2p)
+for cell in "48;2;0;0;170m1" "48;2;170;85;0m6" "48;2;170;170;170m7" "48;2;85;85;255m9"; do
+  [[ $colours == *"$cell"* ]] || fail "direct-colour background ${cell: -1} should be ESC[${cell%m*}m: $colours"
+done
+tmux_keys q
+tmux_wait_for "EXIT="
+start_prog "LC_ALL=C LANG="
+
 # --- Keys ---------------------------------------------------------------------
 expect_key E48 Up
 expect_key E50 Down

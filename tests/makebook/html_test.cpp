@@ -177,7 +177,9 @@ std::string DomText(const std::string& utf8) {
 std::string SampleLine(manuscript::Manuscript& m) {
   for (uint16_t n = 1; n <= manuscript::LineCount(m); ++n) {
     const std::string kept = manuscript::LineText(m, n, true);
-    if (manuscript::IsDrawing(manuscript::KindOfLine(m, n)) || kept != manuscript::LineText(m, n, false) || kept.size() < 30) continue;
+    if (manuscript::IsDrawing(manuscript::KindOfLine(m, n)) ||
+        kept != manuscript::LineText(m, n, false) || kept.size() < 30)
+      continue;
     if (kept.starts_with("-C-") || kept.starts_with("[X") || kept.find('~') != std::string::npos)
       continue;
     return std::string(manuscript::LeftMargin(m), ' ') + makebook::Cp437ToUtf8(kept);

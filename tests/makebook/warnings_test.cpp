@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "manuscript/line_decoding.h"
 #include "makebook/cp437.h"
+#include "manuscript/line_decoding.h"
 #include "test_helpers.h"
 
 namespace {

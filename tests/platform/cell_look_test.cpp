@@ -99,6 +99,86 @@ TEST(CellLookTest, AttributesAsColoursAndAsMonochrome) {
   }
 }
 
+// Never a colour on itself where the PC colours differ: on eight colours a
+// bright background or a bright foreground on its own dark colour takes the
+// nearest colour that differs, and in monochrome such a cell is not hidden.
+TEST(CellLookTest, ForegroundAndBackgroundStayApart) {
+  for (ColourMode mode : {ColourMode::kColour8, ColourMode::kColour16, ColourMode::kMonochrome}) {
+    for (bool bright_background : {true, false}) {
+      for (int attr = 0; attr < 256; ++attr) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " bright "
+                                        << bright_background << " attribute " << std::hex << attr);
+        const int pc_fg = attr & 0x0F;
+        const int pc_bg = (attr >> 4) & (bright_background ? 0x0F : 0x07);
+        if (pc_fg == pc_bg) continue;
+        CellLook look = LookOf(static_cast<uint8_t>(attr), bright_background, mode);
+        if (mode == ColourMode::kMonochrome) {
+          EXPECT_FALSE(look.invisible);
+        } else {
+          EXPECT_NE(look.fg, look.bg);
+        }
+      }
+    }
+  }
+}
+
+// What stands in on eight colours: the bars of schemes 1, 3 and 6 (black on
+// dark grey), a grey text on black, a bright foreground on its own colour.
+TEST(CellLookTest, EightColoursChooseTheNearestColourThatDiffers) {
+  struct Case {
+    uint8_t attr;
+    CellLook look;
+  };
+  const Case cases[] = {
+      {0x80, Colours(kBlack, kWhite)},             // dark grey background: light grey
+      {0x87, Colours(kWhite, kBlack)},             // ... unless the text is light grey
+      {0x08, Colours(kWhite, kBlack, true)},       // dark grey text: bold light grey
+      {0x19, Colours(6 /* cyan */, kBlue, true)},  // light blue on blue
+      {0x9F, Colours(kWhite, kBlue, true)},        // light blue background: blue
+      {0xE0, Colours(kBlack, kYellow)},            // yellow background: brown
+      {0x1E, Colours(kYellow, kBlue, true)},       // nothing to move
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "attribute " << std::hex << int{c.attr});
+    EXPECT_EQ(LookOf(c.attr, true, ColourMode::kColour8), c.look);
+  }
+}
+
+TEST(CellLookTest, PaletteOfTheTerminal) {
+  struct Case {
+    const char* name;
+    int colours;
+    const char* colorterm;
+    const char* book_palette;
+    Palette palette;
+  };
+  const Case cases[] = {
+      {"256 colours", 256, nullptr, nullptr, Palette::kVga256},
+      {"direct colour", 256, "truecolor", nullptr, Palette::kVgaDirect},
+      {"24bit", 8, "24bit", nullptr, Palette::kVgaDirect},
+      {"16 colours", 16, nullptr, nullptr, Palette::kTerminal},
+      {"8 colours", 8, "something", nullptr, Palette::kTerminal},
+      {"BOOK_PALETTE=terminal", 256, "truecolor", "terminal", Palette::kTerminal},
+      {"another BOOK_PALETTE", 256, nullptr, "vga", Palette::kVga256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ChoosePalette(c.colours, c.colorterm, c.book_palette), c.palette);
+  }
+}
+
+// The VGA's colours in the 256-colour palette: brown is 170,85,0 (130), not
+// the theme's yellow; the greys come from the grey ramp.
+TEST(CellLookTest, VgaColoursInTheCube) {
+  const int expected[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                            240, 63, 83, 87, 203, 207, 227, 231};
+  for (int pc = 0; pc < 16; ++pc) {
+    SCOPED_TRACE(pc);
+    EXPECT_EQ(Nearest256(VgaColour(pc)), expected[pc]);
+    EXPECT_EQ(PcColourOf(LookOf(static_cast<uint8_t>(pc), true, ColourMode::kColour16).fg), pc);
+  }
+}
+
 TEST(CellLookTest, EveryColourCombinationHasItsOwnPair) {
   for (ColourMode mode : {ColourMode::kColour8, ColourMode::kColour16}) {
     int colours = mode == ColourMode::kColour16 ? 16 : 8;

@@ -39,7 +39,10 @@ TEST(PtyBytesTest, PresentSendsOnlyChangedCells) {
       [&] {
         terminal = OpenTerminal();
         if (!terminal) std::_Exit(4);
-        for (int i = 0; i < screen.CellCount(); ++i) screen.Put(i, Cell{'a', 0x1E});
+        // Letters that vary from cell to cell: no run for the writer to repeat.
+        for (int i = 0; i < screen.CellCount(); ++i) {
+          screen.Put(i, Cell{static_cast<uint8_t>('a' + i % 26), 0x1E});
+        }
         terminal->Present(screen);
       },
       [&] { terminal->Present(screen); },
@@ -49,7 +52,8 @@ TEST(PtyBytesTest, PresentSendsOnlyChangedCells) {
       },
       [&] {
         for (int column = 1; column <= kColumns; ++column) {
-          screen.Put(ScreenMemory::IndexOf(column, 5), Cell{'c', 0x1E});
+          screen.Put(ScreenMemory::IndexOf(column, 5),
+                     Cell{static_cast<uint8_t>('A' + column % 26), 0x1E});
         }
         terminal->Present(screen);
       },

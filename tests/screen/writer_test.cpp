@@ -55,6 +55,30 @@ TEST_F(WriterTest, WriteAtRunsOnIntoNextRowAndDropsCellsPastTheGrid) {
   EXPECT_EQ(s.mem.CellCount(), 25 * 80);
 }
 
+// A run is written as one block, with the same clipping as WriteAt: on into
+// the next row, nothing before the first cell or past the last.
+TEST_F(WriterTest, FillAtRunsOnAndClipsAtBothEndsOfTheGrid) {
+  screen::FillAt(s, 79, 3, 0x1E, 'x', 4);
+  EXPECT_EQ(RowText(s.mem, 3, 78, 80), " xx");
+  EXPECT_EQ(RowText(s.mem, 4, 1, 3), "xx ");
+  EXPECT_EQ(RowAttrs(s.mem, 4, 1, 3), "1E1E07");
+
+  screen::FillAt(s, 78, 0, 0x70, 'y', 5);  // the three cells before the grid are dropped
+  EXPECT_EQ(RowText(s.mem, 1, 1, 3), "yy ");
+  screen::FillAt(s, 1, 1, 0x07, ' ', 2);
+  screen::WriteAt(s, 80, 0, 0x70, "abc");
+  EXPECT_EQ(RowText(s.mem, 1, 1, 3), "bc ");  // so is the one of a text
+
+  const auto before = s.mem.cells();
+  screen::FillAt(s, 5, 5, 0x70, 'z', 0);
+  screen::FillAt(s, 5, 5, 0x70, 'z', -3);
+  EXPECT_EQ(s.mem.cells(), before);
+
+  screen::FillAt(s, 79, 25, 0x4F, 'w', 10);
+  EXPECT_EQ(RowText(s.mem, 25, 78, 80), " ww");
+  EXPECT_EQ(s.mem.CellCount(), 25 * 80);
+}
+
 TEST_F(WriterTest, CharactersAndAttributesAreWrittenApart) {
   screen::WriteAt(s, 1, 1, 0x1E, "abcd");
   screen::WriteCharsAt(s, 2, 1, "XY");

@@ -1,6 +1,8 @@
 #include "platform/tty/cell_look.h"
 
 #include <array>
+#include <cstddef>
+#include <cstring>
 
 namespace platform::tty {
 namespace {
@@ -13,15 +15,57 @@ int TerminalColour(int pc_colour) {
   return kTerminalColour[pc_colour & 7] + (pc_colour & 8);
 }
 
+// How far apart two PC colours look: their distance in red, green and
+// blue, with a difference of hue counting double, so that a grey stands in
+// for a grey before it does for a colour (in thirds, to stay in integers).
+int Distance(int a, int b) {
+  const Rgb x = VgaColour(a), y = VgaColour(b);
+  const int dr = x.r - y.r, dg = x.g - y.g, db = x.b - y.b;
+  const int mean = dr + dg + db;  // three times the mean difference
+  const int hr = 3 * dr - mean, hg = 3 * dg - mean, hb = 3 * db - mean;
+  return 9 * (dr * dr + dg * dg + db * db) + 2 * (hr * hr + hg * hg + hb * hb);
+}
+
+// The one of the eight dark PC colours nearest to `colour`, other than `not_this`.
+int NearestDark(int colour, int not_this) {
+  int best = -1;
+  for (int candidate = 0; candidate < 8; ++candidate) {
+    if (candidate == not_this) continue;
+    if (best < 0 || Distance(colour, candidate) < Distance(colour, best)) best = candidate;
+  }
+  return best;
+}
+
+// Eight colours: a bright foreground is its dark colour in bold, a bright
+// background its nearest dark colour. Where that would put a colour on
+// itself although the PC colours differ, the background (if it was bright)
+// or else the foreground moves to the nearest colour that differs.
+void ToEightColours(int& fg, int& bg) {
+  const int fg_dark = fg & 7;
+  int bg_dark = bg < 8 ? bg : NearestDark(bg, fg != bg ? fg_dark : -1);
+  int shown_fg = fg_dark;
+  if (fg != bg && shown_fg == bg_dark) shown_fg = NearestDark(fg, bg_dark);
+  fg = shown_fg;
+  bg = bg_dark;
+}
+
+// The monochrome adapter's look; a cell whose colours differ is never
+// hidden: dark on dark shows in bold, or reversed where its background is
+// the brighter.
 CellLook MonochromeLook(uint8_t attr, bool bright_background) {
   CellLook look;
   int fg = attr & 0x07;
   int bg = (attr >> 4) & 0x07;
-  look.invisible = fg == 0 && bg == 0;
+  const int pc_fg = attr & 0x0F;
+  const int pc_bg = (attr >> 4) & (bright_background ? 0x0F : 0x07);
   look.reverse = bg == 7;
   look.underline = fg == 1 && !look.reverse;
   look.bold = (attr & 0x08) != 0;
   look.blink = !bright_background && (attr & 0x80) != 0;
+  if (fg == 0 && bg == 0) {
+    look.invisible = pc_fg == pc_bg;
+    look.reverse = pc_bg > pc_fg;
+  }
   return look;
 }
 
@@ -44,12 +88,73 @@ CellLook LookOf(uint8_t attr, bool bright_background, ColourMode mode) {
   look.blink = !bright_background && (attr & 0x80) != 0;
   if (mode == ColourMode::kColour8) {
     look.bold = (fg & 8) != 0;
-    fg &= 7;
-    bg &= 7;
+    ToEightColours(fg, bg);
   }
   look.fg = TerminalColour(fg);
   look.bg = TerminalColour(bg);
   return look;
+}
+
+Rgb VgaColour(int pc_colour) {
+  static constexpr std::array<Rgb, 16> kVga = {{
+      {0, 0, 0},
+      {0, 0, 170},
+      {0, 170, 0},
+      {0, 170, 170},
+      {170, 0, 0},
+      {170, 0, 170},
+      {170, 85, 0},
+      {170, 170, 170},
+      {85, 85, 85},
+      {85, 85, 255},
+      {85, 255, 85},
+      {85, 255, 255},
+      {255, 85, 85},
+      {255, 85, 255},
+      {255, 255, 85},
+      {255, 255, 255},
+  }};
+  return kVga[static_cast<size_t>(pc_colour & 15)];
+}
+
+int PcColourOf(int terminal_colour) {
+  return TerminalColour(terminal_colour);  // the swap of red and blue undoes itself
+}
+
+Palette ChoosePalette(int colours, const char* colorterm, const char* book_palette) {
+  auto is = [](const char* value, const char* wanted) {
+    return value != nullptr && std::strcmp(value, wanted) == 0;
+  };
+  if (is(book_palette, "terminal")) return Palette::kTerminal;
+  if (is(colorterm, "truecolor") || is(colorterm, "24bit")) return Palette::kVgaDirect;
+  if (colours >= 256) return Palette::kVga256;
+  return Palette::kTerminal;
+}
+
+int Nearest256(Rgb rgb) {
+  static constexpr std::array<int, 6> kLevels = {0, 95, 135, 175, 215, 255};
+  auto square = [](int v) { return v * v; };
+  int best = 16, best_distance = -1;
+  auto consider = [&](int index, int r, int g, int b) {
+    int distance = square(rgb.r - r) + square(rgb.g - g) + square(rgb.b - b);
+    if (best_distance < 0 || distance < best_distance) {
+      best = index;
+      best_distance = distance;
+    }
+  };
+  for (int r = 0; r < 6; ++r) {
+    for (int g = 0; g < 6; ++g) {
+      for (int b = 0; b < 6; ++b) {
+        consider(16 + 36 * r + 6 * g + b, kLevels[static_cast<size_t>(r)],
+                 kLevels[static_cast<size_t>(g)], kLevels[static_cast<size_t>(b)]);
+      }
+    }
+  }
+  for (int grey = 0; grey < 24; ++grey) {
+    const int level = 8 + 10 * grey;
+    consider(232 + grey, level, level, level);
+  }
+  return best;
 }
 
 int PairIndex(int fg, int bg, ColourMode mode) {

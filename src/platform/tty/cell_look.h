@@ -30,8 +30,34 @@ struct CellLook {
 };
 
 // Bit 7 of the attribute is a bright background while bright_background is
-// set, else it makes the cell blink.
+// set, else it makes the cell blink. Where the PC colours of foreground and
+// background differ, the look keeps them apart: on eight colours the nearest
+// colour that differs stands in (a bright background is otherwise lost), in
+// monochrome such a cell is never hidden.
 CellLook LookOf(uint8_t attr, bool bright_background, ColourMode mode);
+
+// A PC colour (0-15) as the VGA showed it.
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+Rgb VgaColour(int pc_colour);
+
+// The PC colour (0-15) that a terminal colour number of a CellLook shows.
+int PcColourOf(int terminal_colour);
+
+// How the colours of a look are sent: the terminal's own 16 colours (its
+// theme decides what brown looks like), or the VGA's values, as the nearest
+// colours of the 256-colour palette or exactly in direct colour.
+enum class Palette { kTerminal, kVga256, kVgaDirect };
+
+// colours as the description says; colorterm is COLORTERM ("truecolor" or
+// "24bit": direct colour), book_palette BOOK_PALETTE ("terminal" asks for
+// the terminal's own colours); both null when unset.
+Palette ChoosePalette(int colours, const char* colorterm, const char* book_palette);
+
+// The colour of the 256-colour palette's cube and grey ramp (16-255) nearest
+// to a VGA colour; the first 16 are left out, as they are the terminal's own.
+int Nearest256(Rgb rgb);
 
 // The colour pair that shows fg on bg: 0 to 63 in kColour8, 0 to 255 in
 // kColour16, with pair 0 (the terminal's default pair) as light grey on black.

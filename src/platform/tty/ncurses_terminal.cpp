@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -13,7 +14,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/tty/cp437.h"
+#include "platform/tty/terminal_caps.h"
 
 namespace platform {
 namespace {
@@ -26,7 +27,9 @@ constexpr int kEscChar = 0x1B;
 // Whatever way the program ends through exit(), the terminal is not left
 // in the state the viewer put it in.
 void EndCursesAtExit() {
-  if (!isendwin()) endwin();
+  if (isendwin()) return;
+  curs_set(1);  // the screen writer may have hidden it
+  endwin();
 }
 
 bool IsPlainLocale(const char* name) {
@@ -78,6 +81,16 @@ KeyEvent KeyPress(Key key) {
   return KeyEvent{KeyEvent::Kind::kKey, key};
 }
 
+void WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    done += static_cast<size_t>(written);
+  }
+}
+
 }  // namespace
 
 struct NcursesTerminal::Curses {
@@ -120,7 +133,7 @@ bool NcursesTerminal::Start() {
   nodelay(stdscr, TRUE);  // waiting is done in NextInput
   set_escdelay(tty::kEscapeDelayMs);
   scrollok(stdscr, FALSE);
-  SetUpColours();
+  SetUpWriter();
   DefineKeys();
   tty::SetCrashRestoreText(CrashRestoreText());
   return true;
@@ -128,7 +141,10 @@ bool NcursesTerminal::Start() {
 
 void NcursesTerminal::Close() {
   if (curses_ != nullptr) {
-    if (!isendwin()) endwin();
+    if (!isendwin()) {
+      HandOverScreen();
+      endwin();
+    }
     // Handed over to a program that did not end as it should: its modes go,
     // the ones found at the start come back.
     if (released_) reset_shell_mode();
@@ -149,23 +165,15 @@ void NcursesTerminal::ChooseCharacters() {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-void NcursesTerminal::SetUpColours() {
-  mode_ = tty::ChooseColourMode(has_colors(), tigetnum("colors"), tigetnum("pairs"),
-                                std::getenv("NO_COLOR"));
-  if (mode_ == ColourMode::kMonochrome) return;
-  if (start_color() == ERR) {
-    mode_ = ColourMode::kMonochrome;
-    return;
-  }
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0 is light grey on black
-  int colours = mode_ == ColourMode::kColour16 ? 16 : 8;
-  for (int bg = 0; bg < colours; ++bg) {
-    for (int fg = 0; fg < colours; ++fg) {
-      int pair = tty::PairIndex(fg, bg, mode_);
-      if (pair != 0)
-        init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
-    }
-  }
+// ncurses reads the keys; what the terminal shows is drawn by our own writer
+// from the terminal description, so ncurses' window stays blank and untouched
+// and its key reading never draws over the screen.
+void NcursesTerminal::SetUpWriter() {
+  tty::TerminalCaps caps = tty::ReadTerminalCaps();
+  const tty::WriterColours colours = tty::ChooseWriterColours(
+      caps, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("BOOK_PALETTE"));
+  mode_ = colours.mode;
+  writer_ = std::make_unique<tty::ScreenWriter>(std::move(caps), mode_, utf8_, colours.palette);
 }
 
 // The common sequences first, then what the terminal description says,
@@ -196,53 +204,38 @@ bool NcursesTerminal::HasColour() {
 
 void NcursesTerminal::Present(const ScreenMemory& screen) {
   if (curses_ == nullptr || released_) return;
-  const std::vector<Cell>& cells = screen.cells();
-  bool redraw_all = !shown_valid_ || shown_.size() != cells.size() ||
-                    shown_bright_background_ != screen.bright_background;
-  if (!shown_valid_) {
-    werase(stdscr);
-    clearok(curscr, TRUE);
-  }
-  for (size_t i = 0; i < cells.size(); ++i) {
-    if (redraw_all || cells[i] != shown_[i])
-      DrawCell(static_cast<int>(i), cells[i], screen.bright_background);
-  }
-  shown_ = cells;
-  shown_bright_background_ = screen.bright_background;
-  shown_valid_ = true;
-  PlaceCursor(screen);
+  if (!shown_valid_) ClearScreen();
+  output_.clear();
+  writer_->Update(screen, LINES, COLS, output_);
+  Send();
+}
+
+// ncurses clears the terminal (sending first what it owes after a hand-over:
+// the alternate screen, the keypad mode), and the writer starts afresh.
+void NcursesTerminal::ClearScreen() {
+  clearok(curscr, TRUE);
   wrefresh(stdscr);
+  writer_->Cleared();
+  shown_valid_ = true;
 }
 
-void NcursesTerminal::DrawCell(int index, Cell cell, bool bright_background) {
-  int row = index / kColumns;
-  int column = index % kColumns;
-  if (row >= LINES || column >= COLS) return;
-  tty::CellLook look = tty::LookOf(cell.attr, bright_background, mode_);
-  wchar_t glyph[2] = {L' ', L'\0'};
-  if (!look.invisible) {
-    glyph[0] = utf8_ ? static_cast<wchar_t>(tty::ShownGlyph(cell.ch))
-                     : static_cast<wchar_t>(tty::Cp437ToAscii(cell.ch));
-  }
-  attr_t attrs = A_NORMAL;
-  if (look.bold) attrs |= A_BOLD;
-  if (look.underline) attrs |= A_UNDERLINE;
-  if (look.reverse) attrs |= A_REVERSE;
-  if (look.blink) attrs |= A_BLINK;
-  int pair = mode_ == ColourMode::kMonochrome ? 0 : tty::PairIndex(look.fg, look.bg, mode_);
-  cchar_t shown;
-  setcchar(&shown, glyph, attrs, static_cast<short>(pair), nullptr);
-  mvwadd_wchnstr(stdscr, row, column, &shown, 1);
+// Attributes off, the cursor shown and where ncurses left it, before
+// ncurses gives the terminal back.
+void NcursesTerminal::HandOverScreen() {
+  output_.clear();
+  writer_->HandOver(output_);
+  Send();
 }
 
-void NcursesTerminal::PlaceCursor(const ScreenMemory& screen) {
-  int visibility = tty::CursorVisibility(screen.cursor_start, screen.cursor_end);
-  int row = screen.cursor_row - 1;
-  int column = screen.cursor_column - 1;
-  if (row < 0 || row >= LINES || column < 0 || column >= COLS) visibility = 0;
-  leaveok(stdscr, visibility == 0 ? TRUE : FALSE);
-  if (visibility != 0) wmove(stdscr, row, column);
-  curs_set(visibility);
+void NcursesTerminal::RepaintAfterStop() {
+  ClearScreen();
+  output_.clear();
+  writer_->Repaint(output_);
+  Send();
+}
+
+void NcursesTerminal::Send() {
+  WriteAll(STDOUT_FILENO, output_);
 }
 
 std::optional<KeyEvent> NcursesTerminal::ReadKey(int timeout_ms) {
@@ -354,14 +347,14 @@ void NcursesTerminal::ActOnSignal(int signal) {
 // Ctrl+Z: give the terminal back, stop, and on continuing take it back and
 // show the screen as it was.
 void NcursesTerminal::Suspend() {
+  HandOverScreen();
   def_prog_mode();
   endwin();
   signals_->Release(SIGTSTP);
   raise(SIGTSTP);  // stopped here until continued
   signals_->Catch(SIGTSTP);
   reset_prog_mode();
-  clearok(curscr, TRUE);
-  wrefresh(stdscr);
+  RepaintAfterStop();
 }
 
 void NcursesTerminal::Beep() {
@@ -370,6 +363,7 @@ void NcursesTerminal::Beep() {
 
 void NcursesTerminal::Release() {
   if (curses_ == nullptr || released_) return;
+  HandOverScreen();
   def_prog_mode();
   endwin();
   released_ = true;

@@ -13,6 +13,7 @@
 #include "platform/tty/cell_look.h"
 #include "platform/tty/key_input.h"
 #include "platform/tty/keymap.h"
+#include "platform/tty/screen_writer.h"
 #include "platform/tty/signals.h"
 
 namespace platform {
@@ -49,10 +50,12 @@ class NcursesTerminal : public Terminal {
   bool Start();
   void Close();
   void ChooseCharacters();
-  void SetUpColours();
+  void SetUpWriter();
   void DefineKeys();
-  void DrawCell(int index, Cell cell, bool bright_background);
-  void PlaceCursor(const ScreenMemory& screen);
+  void ClearScreen();
+  void HandOverScreen();
+  void RepaintAfterStop();
+  void Send();
   std::optional<tty::Input> NextInput(int timeout_ms);
   void TakeTypedAhead(bool bounded);
   std::optional<KeyEvent> Translate(tty::Input input);
@@ -69,10 +72,10 @@ class NcursesTerminal : public Terminal {
   tty::ColourMode mode_ = tty::ColourMode::kMonochrome;
   bool released_ = false;
 
-  // What the terminal shows, cell for cell; invalid after a resize or a
-  // Reclaim, when the next Present draws everything.
-  std::vector<Cell> shown_;
-  bool shown_bright_background_ = false;
+  // Draws on the terminal; what it shows is invalid after a resize or a
+  // Reclaim, when the next Present clears the terminal and draws everything.
+  std::unique_ptr<tty::ScreenWriter> writer_;
+  std::string output_;  // the bytes of one Present, kept for its capacity
   bool shown_valid_ = false;
 
   std::optional<tty::Input> pending_input_;  // read too far while decoding an escape

@@ -12,6 +12,9 @@
 #   tmux_var '#{cursor_x}'         # a tmux format of the pane
 #   tmux_stop                      # kill the server (also done on exit)
 #
+# The programs run with BOOK_PALETTE=terminal, so that colours arrive as the
+# terminal's own 16 (ESC[44m), which the tests name; a test that wants the VGA
+# palette starts its command with BOOK_PALETTE= .
 # TMUX_COLUMNS / TMUX_ROWS change the size; TMUX_WAIT the seconds tmux_wait_for
 # waits. Failures print the pane and exit 1.
 
@@ -54,6 +57,7 @@ tmux_start() {
     set-option -g status off \; \
     set-option -g remain-on-exit on \; \
     set-option -g history-limit 0 \; \
+    set-environment -g BOOK_PALETTE terminal \; \
     new-session -d -s "$tmux_target" -x "$TMUX_COLUMNS" -y "$TMUX_ROWS" "$*" ||
     fail "could not start tmux"
 }

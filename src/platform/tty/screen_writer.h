@@ -1,0 +1,134 @@
+// Brings a terminal up to date with the cell screen, composing the bytes
+// from the terminal description alone. It keeps a copy of what the terminal
+// shows and sends only what differs from it: changed cells, with cursor moves
+// chosen by their cost, attributes and colours only where they change, a row
+// moved by one with the terminal's scrolling, blanks to the end of a row
+// erased or repeated where the description allows. Nothing changed, nothing
+// sent. It only composes bytes: the caller writes them to the terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/screen_memory.h"
+#include "platform/tty/cell_look.h"
+#include "platform/tty/terminal_caps.h"
+
+namespace platform::tty {
+
+// How colours are shown on a terminal: the mode from its description and
+// NO_COLOR (no_colour), the palette from COLORTERM and BOOK_PALETTE (see
+// ChoosePalette; null when unset). A terminal of direct colour shows all
+// sixteen colours whatever its description counts; on fewer than sixteen the
+// palette is the terminal's own.
+struct WriterColours {
+  ColourMode mode = ColourMode::kMonochrome;
+  Palette palette = Palette::kTerminal;
+};
+WriterColours ChooseWriterColours(const TerminalCaps& caps, const char* no_colour,
+                                  const char* colorterm, const char* book_palette);
+
+class ScreenWriter {
+ public:
+  // utf8: the terminal shows Unicode glyphs (else ASCII look-alikes).
+  ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8, Palette palette = Palette::kTerminal);
+  ScreenWriter(const ScreenWriter&) = delete;
+  ScreenWriter& operator=(const ScreenWriter&) = delete;
+
+  // The terminal has just been cleared (blank, cursor at the top left); what
+  // it shows is known no more, so the next Update draws every cell.
+  void Cleared();
+
+  // Appends to out what brings a terminal of `rows` by `columns` up to date
+  // with the screen (only the cells that fit are drawn).
+  void Update(const ScreenMemory& screen, int rows, int columns, std::string& out);
+
+  // After Cleared: appends what draws the last screen again, as it was.
+  void Repaint(std::string& out);
+
+  // Appends what leaves the terminal with attributes off, the cursor shown
+  // and at the top left, as a program taking it over expects to find it.
+  void HandOver(std::string& out);
+
+ private:
+  struct Glyph {
+    std::array<char, 4> bytes{};
+    uint8_t size = 0;
+  };
+  struct Cursor {
+    int visibility = 0;  // 0 hidden, 1 normal, 2 very visible
+    int row = 0;         // 0-based
+    int column = 0;
+  };
+
+  // A parameterised string expanded for each value of one parameter, on use.
+  class Expansions {
+   public:
+    explicit Expansions(const std::string& cap) : cap_(cap) {}
+    bool Known() const { return !cap_.empty(); }
+    const std::string& Of(int value);
+
+   private:
+    const std::string& cap_;
+    std::vector<std::string> values_;
+  };
+
+  void ChooseColours(Palette palette);
+  void Draw(const std::vector<Cell>& cells, Cursor cursor, std::string& out);
+  void Resize(int screen_rows, int rows, int columns, bool bright_background);
+  void TryScroll(const std::vector<Cell>& cells, std::string& out);
+  void Scroll(int top, int bottom, bool up, std::string& out);
+  void SetRegion(int top, int bottom, std::string& out);
+  void DrawRow(const Cell* wanted, int row, std::string& out);
+  bool ErasesToEnd(Cell cell) const;
+  int Changed(const Cell* wanted, const Cell* shown, bool stale, int from, int to) const;
+  bool WriteRun(const Cell* wanted, int row, int column, int run_end, int last, std::string& out);
+  void WriteCell(Cell cell, int row, int column, std::string& out);
+  void MoveTo(int row, int column, const Cell* row_cells, std::string& out);
+  std::string Horizontal(int from, int to, const Cell* row_cells);
+  std::string Vertical(int from, int to);
+  std::string LineFeeds(int row, int column, const Cell* row_cells);
+  std::string CursorAddress(int row, int column) const;
+  void SetPen(uint8_t attr, std::string& out);
+  void PlaceCursor(Cursor cursor, std::string& out);
+  const CellLook& Look(Cell cell) const { return looks_[cell.attr]; }
+  bool Invisible(Cell cell) const { return invisible_[cell.attr]; }
+  const Glyph& GlyphOf(Cell cell) const { return glyphs_[Invisible(cell) ? ' ' : cell.ch]; }
+
+  TerminalCaps caps_;
+  ColourMode mode_;
+  std::array<Glyph, 256> glyphs_{};
+  std::array<std::string, 16> foreground_, background_;  // by terminal colour number
+  std::array<CellLook, 256> looks_{};                    // by attribute, for bright_background_
+  std::array<bool, 256> invisible_{};
+
+  // What the terminal shows.
+  std::vector<Cell> shown_;
+  std::vector<uint8_t> stale_;  // per row: what it shows is not known
+  int screen_rows_ = 0;         // rows of shown_
+  int rows_ = 0;                // the terminal's size
+  int columns_ = 0;
+  bool bright_background_ = false;
+  bool looks_valid_ = false;
+  Cursor last_cursor_;
+
+  // The terminal's own state.
+  int row_ = 0;
+  int column_ = 0;
+  bool position_known_ = false;
+  CellLook pen_;
+  int pen_attr_ = -1;  // the attribute pen_ was set for, -1 for none
+  bool pen_known_ = false;
+  int visibility_ = -1;  // unknown
+  int region_top_ = 0;   // the scrolling region, where known
+  int region_bottom_ = 0;
+  bool region_known_ = false;
+
+  size_t shortest_address_ = 0;  // no cursor address is shorter (that of the top left)
+
+  Expansions hpa_{caps_.hpa}, cuf_{caps_.cuf}, cub_{caps_.cub}, cud_{caps_.cud}, cuu_{caps_.cuu};
+};
+
+}  // namespace platform::tty

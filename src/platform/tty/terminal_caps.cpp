@@ -1,0 +1,136 @@
+#include "platform/tty/terminal_caps.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <string_view>
+
+namespace platform::tty {
+namespace {
+
+bool Given(const char* value) {
+  return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
+// Padding asks an old terminal for time to catch up; today's terminals need
+// none, and tputs (which would act on it) is not how the writer sends.
+std::string WithoutPadding(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '<') {
+      size_t end = text.find('>', i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    result += text[i];
+  }
+  return result;
+}
+
+std::string String(const char* name) {
+  const char* value = tigetstr(name);
+  return Given(value) ? WithoutPadding(value) : std::string();
+}
+
+bool Flag(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+}  // namespace
+
+TerminalCaps ReadTerminalCaps() {
+  TerminalCaps caps;
+  if (cur_term == nullptr) return caps;
+  struct Entry {
+    const char* name;
+    std::string TerminalCaps::*field;
+  };
+  static constexpr Entry kStrings[] = {
+      {"cup", &TerminalCaps::cup},     {"hpa", &TerminalCaps::hpa},
+      {"cuf", &TerminalCaps::cuf},     {"cub", &TerminalCaps::cub},
+      {"cud", &TerminalCaps::cud},     {"cuu", &TerminalCaps::cuu},
+      {"cuf1", &TerminalCaps::cuf1},   {"cub1", &TerminalCaps::cub1},
+      {"cud1", &TerminalCaps::cud1},   {"cuu1", &TerminalCaps::cuu1},
+      {"cr", &TerminalCaps::cr},       {"home", &TerminalCaps::home},
+      {"el", &TerminalCaps::el},       {"csr", &TerminalCaps::csr},
+      {"ind", &TerminalCaps::ind},     {"ri", &TerminalCaps::ri},
+      {"indn", &TerminalCaps::indn},   {"rin", &TerminalCaps::rin},
+      {"rep", &TerminalCaps::rep},     {"sgr0", &TerminalCaps::sgr0},
+      {"bold", &TerminalCaps::bold},   {"smul", &TerminalCaps::smul},
+      {"rev", &TerminalCaps::rev},     {"blink", &TerminalCaps::blink},
+      {"setaf", &TerminalCaps::setaf}, {"setab", &TerminalCaps::setab},
+      {"op", &TerminalCaps::op},       {"civis", &TerminalCaps::civis},
+      {"cnorm", &TerminalCaps::cnorm}, {"cvvis", &TerminalCaps::cvvis},
+  };
+  for (const Entry& entry : kStrings) caps.*entry.field = String(entry.name);
+  caps.bce = Flag("bce");
+  caps.am = Flag("am");
+  caps.xenl = Flag("xenl");
+  caps.colours = tigetnum("colors");
+  caps.pairs = tigetnum("pairs");
+  caps.has_colours = caps.colours >= 8 && !caps.setaf.empty() && !caps.setab.empty();
+  return caps;
+}
+
+bool LoadTerminalCaps(const char* name, TerminalCaps& caps) {
+  TERMINAL* saved = cur_term;
+  int error = 0;
+  // Only the description is wanted: no terminal is opened or changed.
+  set_curterm(nullptr);
+  if (setupterm(name, -1, &error) != OK) {
+    set_curterm(saved);
+    caps = TerminalCaps{};
+    return false;
+  }
+  caps = ReadTerminalCaps();
+  del_curterm(cur_term);
+  set_curterm(saved);
+  return true;
+}
+
+namespace {
+
+// The common form of cursor addressing and moves (ESC [ %i%p1%d ; %p2%d H):
+// only %i, %p1, %p2, %d and %% in it. Expanded here in a few steps; any other
+// form goes to tparm, which interprets the whole language at some cost.
+bool ExpandSimple(const std::string& cap, int p1, int p2, std::string& out) {
+  int params[2] = {p1, p2};
+  int pushed = -1;
+  for (size_t i = 0; i < cap.size(); ++i) {
+    if (cap[i] != '%') {
+      out += cap[i];
+      continue;
+    }
+    if (++i >= cap.size()) return false;
+    const char op = cap[i];
+    if (op == '%') {
+      out += '%';
+    } else if (op == 'i') {
+      ++params[0];
+      ++params[1];
+    } else if (op == 'p' && i + 1 < cap.size() && (cap[i + 1] == '1' || cap[i + 1] == '2')) {
+      pushed = params[cap[++i] - '1'];
+    } else if (op == 'd' && pushed >= 0) {
+      out += std::to_string(pushed);
+      pushed = -1;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Expand(const std::string& cap, int p1, int p2) {
+  if (cap.empty()) return std::string();
+  std::string simple;
+  if (p1 >= 0 && p2 >= 0 && ExpandSimple(cap, p1, p2, simple)) return simple;
+  const char* expanded = tiparm(cap.c_str(), p1, p2);
+  return expanded != nullptr ? std::string(expanded) : std::string();
+}
+
+}  // namespace platform::tty

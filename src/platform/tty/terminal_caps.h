@@ -1,0 +1,38 @@
+// What the terminal description (terminfo) says about drawing on the
+// terminal: the strings for moving the cursor, erasing, scrolling,
+// attributes and colours, and the flags that say how the terminal behaves.
+// The screen writer composes its output from these alone.
+#pragma once
+
+#include <string>
+
+namespace platform::tty {
+
+struct TerminalCaps {
+  // The strings as the description holds them, padding ($<...>) removed;
+  // empty where the description has none. Parameterised strings are
+  // expanded by Expand.
+  std::string cup, hpa, cuf, cub, cud, cuu, cuf1, cub1, cud1, cuu1, cr, home;
+  std::string el, csr, ind, ri, indn, rin, rep;
+  std::string sgr0, bold, smul, rev, blink, setaf, setab, op;
+  std::string civis, cnorm, cvvis;
+  bool bce = false;   // erasing fills with the current background colour
+  bool am = false;    // writing the last column wraps to the next row
+  bool xenl = false;  // ... only when the next character comes
+  bool has_colours = false;
+  int colours = -1;
+  int pairs = -1;
+};
+
+// The description of the terminal that ncurses (or setupterm) has set up.
+TerminalCaps ReadTerminalCaps();
+
+// The description of a named terminal type from the terminal database, for
+// tests and measurements; nothing (has_colours false, every string empty)
+// when the database does not know it. Leaves the current terminal as it was.
+bool LoadTerminalCaps(const char* name, TerminalCaps& caps);
+
+// A parameterised string with its parameters filled in (terminfo's tparm).
+std::string Expand(const std::string& cap, int p1, int p2 = 0);
+
+}  // namespace platform::tty
