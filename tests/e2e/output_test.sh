@@ -5,8 +5,9 @@
 # then, where a CUPS queue is given (BOOK_CUPS_QUEUE, with the capture file
 # of its socket listener in BOOK_CUPS_CAPTURE, as .ci/run sets them up), a
 # section printed with PRINTER=queue arrives byte for byte, a disabled
-# queue gives "Printer not ready", and a queue deleted in the middle of a
-# job lets the job end unreported, then gives "Printer not ready".
+# queue gives "Printer not ready", a queue deleted in the middle of a job
+# lets the job end unreported, then gives "Printer not ready", and no
+# descriptor of the book program outlives P.
 # Usage: output_test.sh <build dir>
 set -euo pipefail
 build=$(cd "${1:?usage: output_test.sh <build dir>}" && pwd)
