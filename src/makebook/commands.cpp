@@ -61,7 +61,7 @@ bool ToStandardOutput(const Context& c) {
 
 // The output as messages name it.
 std::string OutputName(const Context& c) {
-  return ToStandardOutput(c) ? "standard output" : c.options.output;
+  return ToStandardOutput(c) ? "standard output" : Shown(c.options.output);
 }
 
 std::span<const uint8_t> AsBytes(std::string_view text) {
@@ -184,7 +184,7 @@ int Bind(Context& c, std::span<const uint8_t> block) {
   const ViewerLookup found =
       c.options.viewer.empty() ? FindViewer() : ViewerLookup{c.options.viewer, {}};
   if (!found.error.empty()) {
-    c.err << "makebook: error: " << found.error << "\n";
+    c.err << "makebook: error: " << Shown(found.error) << "\n";
     return kExitBadInput;
   }
   const std::string& viewer = found.path;
@@ -307,7 +307,7 @@ int RunCheck(Context& c) {
 int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
   Context c{options, out, err};
   if (!options.output.empty() && SameFile(options.input, options.output)) {
-    err << "makebook: -o names the input file " << options.input
+    err << "makebook: -o names the input file " << Shown(options.input)
         << " itself; nothing written (give another output file)\n";
     return kExitBadUsage;
   }

@@ -18,6 +18,7 @@ struct Diagnostic {
   std::string message;
 };
 
+// The file name and the message as the terminal is to show them (Shown).
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& d);
 bool HasErrors(const std::vector<Diagnostic>& diagnostics);
 
@@ -26,6 +27,11 @@ bool HasErrors(const std::vector<Diagnostic>& diagnostics);
 // that is no book source at all does not flood the terminal.
 inline constexpr size_t kMostErrorsShown = 20;
 std::string FormatDiagnostics(std::string_view file, const std::vector<Diagnostic>& diagnostics);
+
+// Text for a message on the terminal: every control character (C0, DEL and
+// the C1 controls, in UTF-8) written as <U+XXXX>, so that nothing quoted from
+// a source or a file name can act on the terminal (an escape sequence, a bell).
+std::string Shown(std::string_view text);
 
 // A number with its thousands grouped: 64512 -> "64,512".
 std::string Grouped(size_t n);

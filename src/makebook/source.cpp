@@ -51,7 +51,7 @@ std::string Hex(uint32_t value, int digits) {
 std::string Describe(char32_t ch, std::optional<uint8_t> code = std::nullopt) {
   const std::string name = CodePointName(ch);
   const std::string code_text = code ? "code 0x" + Hex(*code, 2) : "";
-  if (ch < 0x20 || ch == 0x7F) return code ? name + " (" + code_text + ")" : name;
+  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return code ? name + " (" + code_text + ")" : name;
   std::string out = "\"";
   AppendUtf8(out, ch);
   return out + "\" (" + name + (code ? ", " + code_text : "") + ")";

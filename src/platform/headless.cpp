@@ -12,6 +12,7 @@ void HeadlessTerminal::Present(const ScreenMemory& screen) {
 }
 
 std::optional<KeyEvent> HeadlessTerminal::ReadKey(int timeout_ms) {
+  if (std::optional<KeyEvent> typed = typed_ahead_.Take()) return typed;
   if (script_.empty() && on_empty) on_empty(*this);
   if (script_.empty()) {
     if (timeout_ms < 0) throw ScriptExhausted();
@@ -62,6 +63,14 @@ void HeadlessTerminal::PushResize(int columns, int rows) {
 void HeadlessTerminal::PushQuit(QuitSignal signal) {
   KeyEvent quit{KeyEvent::Kind::kQuit, {}, signal};
   script_.push_back({quit, 0});
+}
+
+void HeadlessTerminal::TypeAhead(Key key) {
+  if (!typed_ahead_.Add({KeyEvent::Kind::kKey, key})) Beep();
+}
+
+void HeadlessTerminal::TypeAheadString(std::string_view text) {
+  for (const char c : text) TypeAhead({false, static_cast<uint8_t>(c)});
 }
 
 void FakeClock::SleepMs(int ms) {

@@ -13,6 +13,7 @@
 
 #include "platform/headless_launch.h"
 #include "platform/headless_output.h"
+#include "platform/key_buffer.h"
 #include "platform/screen_memory.h"
 #include "platform/services.h"
 #include "platform/terminal.h"
@@ -33,7 +34,8 @@ class HeadlessTerminal : public Terminal {
   int Columns() override { return columns_; }
   bool HasColour() override { return colour_; }
   void Present(const ScreenMemory& screen) override;
-  // Takes the next scripted event. On an empty script: on_empty runs first
+  // Takes the next key typed ahead (see TypeAhead), else the next scripted
+  // event. On an empty script: on_empty runs first
   // (it may push more); if the script is still empty, a look or a timed wait
   // gives nullopt and a wait for ever throws ScriptExhausted.
   std::optional<KeyEvent> ReadKey(int timeout_ms) override;
@@ -58,6 +60,14 @@ class HeadlessTerminal : public Terminal {
   void PushQuit(QuitSignal signal = QuitSignal::kInterrupt);
   std::size_t Pending() const { return script_.size(); }
 
+  // A key pressed while the program is busy (from FakeClock::on_sleep, say):
+  // it waits in the keyboard buffer and is read before the script; when 15
+  // keys wait already it is dropped with the bell. Scripted keys stand for
+  // keys pressed while the program waits for them, and are all kept.
+  void TypeAhead(Key key);
+  void TypeAheadString(std::string_view text);  // one plain key per byte
+  std::size_t TypedAhead() const { return typed_ahead_.WaitingKeys(); }
+
   // Runs when a read finds the script empty (a test may look at the screen
   // and push the next keys).
   std::function<void(HeadlessTerminal&)> on_empty;
@@ -79,6 +89,7 @@ class HeadlessTerminal : public Terminal {
   int columns_ = kColumns;
   bool colour_;
   std::deque<Event> script_;
+  KeyBuffer typed_ahead_;
   ScreenMemory last_;
   int presents_ = 0;
   int beeps_ = 0;

@@ -2,6 +2,7 @@
 // backend (ncursesw) and the headless twin for tests both implement it.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <optional>
 
@@ -10,8 +11,17 @@
 
 namespace platform {
 
-// The signals that ask a run to end: Ctrl+C (SIGINT), SIGTERM, SIGHUP.
-enum class QuitSignal { kInterrupt, kTerminate, kHangUp };
+// The signal that asks a run to end, by its number: Ctrl+C (SIGINT),
+// SIGTERM, SIGHUP have names; any other signal whose default action ends a
+// program (SIGQUIT, SIGUSR1, SIGPIPE, ...) is QuitBySignal(its number).
+enum class QuitSignal : int { kInterrupt = SIGINT, kTerminate = SIGTERM, kHangUp = SIGHUP };
+
+constexpr QuitSignal QuitBySignal(int number) {
+  return static_cast<QuitSignal>(number);
+}
+constexpr int SignalNumber(QuitSignal signal) {
+  return static_cast<int>(signal);
+}
 
 // What a read from the terminal can bring: a key, the news that the
 // terminal changed its size (Rows() and Columns() then tell the new size), or a signal

@@ -52,8 +52,11 @@ constexpr std::string_view kAbout =
 std::string ProgramName(const char* argv0) {
   const std::string_view path = argv0 != nullptr ? argv0 : "";
   const size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  return name.empty() ? "viewer" : std::string(name);
+  std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return name.empty() ? "viewer" : name;
 }
 
 Introduction AskedToIntroduce(const std::vector<std::string>& args) {

@@ -10,6 +10,8 @@ namespace viewer {
 
 // The name the program was started by, without its folder ("viewer" when
 // there is none): a book program called rich says "rich:" in its messages.
+// A control character in it (an escape sequence in a file name) shows as
+// "?", as in the name of a terminal type, and never reaches the terminal.
 std::string ProgramName(const char* argv0);
 
 // --help or --version as the one parameter; any other command line is left

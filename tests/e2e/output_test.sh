@@ -4,8 +4,10 @@
 # existing file kept after N and replaced after Y, Esc at each question;
 # then, where a CUPS queue is given (BOOK_CUPS_QUEUE, with the capture file
 # of its socket listener in BOOK_CUPS_CAPTURE, as .ci/run sets them up), a
-# section printed with PRINTER=queue arrives byte for byte, and a disabled
-# queue gives "Printer not ready".
+# section printed with PRINTER=queue arrives byte for byte, a disabled
+# queue gives "Printer not ready", a queue deleted in the middle of a job
+# lets the job end unreported, then gives "Printer not ready", and no
+# descriptor of the book program outlives P.
 # Usage: output_test.sh <build dir>
 set -euo pipefail
 build=$(cd "${1:?usage: output_test.sh <build dir>}" && pwd)
@@ -110,6 +112,14 @@ queue=$BOOK_CUPS_QUEUE
 capture=${BOOK_CUPS_CAPTURE:?BOOK_CUPS_CAPTURE names the capture file of the listener}
 trap 'cupsenable "$queue" 2>/dev/null; tmux_stop; rm -rf "$tmux_dir" "$work"' EXIT
 
+# The descriptors the book program holds (its connections to CUPS are the
+# command's own: none outlives P).
+open_fds() {
+  local pid
+  pid=$(pgrep -P "$(tmux_var '#{pane_pid}')" -x outputbook) || fail "the book program is not running"
+  ls -l "/proc/$pid/fd" | tail -n +2 | awk '{print $9, $11}' | sort | tr '\n' ' '
+}
+
 # The Epson job of the first section: page length 66, the header of page
 # 1, five lines after the margin and the empty lines that complete the page.
 {
@@ -121,6 +131,7 @@ trap 'cupsenable "$queue" 2>/dev/null; tmux_stop; rm -rf "$tmux_dir" "$work"' EX
 
 : >"$capture"
 open_book "PRINTER='$queue'"
+fds_before=$(open_fds)
 tmux_keys p
 tmux_wait_for " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E"
 tmux_keys e
@@ -140,6 +151,7 @@ for ((tries = 0; tries < 500; tries++)); do
 done
 cmp expected.prn "$capture" >/dev/null ||
   fail "the printed job differs: $(cmp expected.prn "$capture" 2>&1), got $(stat -c %s "$capture") of $want bytes"
+[[ $(open_fds) == "$fds_before" ]] || fail "descriptors outlive P: before $fds_before, after $(open_fds)"
 
 # A disabled (stopped) queue is not ready: the bell and the message, nothing sent.
 cupsdisable "$queue"
@@ -151,3 +163,35 @@ cupsenable "$queue"
 tmux_keys q
 expect_ended "q"
 (($(stat -c %s "$capture") == want)) || fail "the disabled queue still printed"
+
+# A queue that goes away in the middle of a job (deleted at the pause after
+# page 1 of 2): the job goes on to its end unreported and nothing waits for
+# it; the next P finds no such printer, "Printer not ready".
+gone=${queue}_gone
+lpadmin -p "$gone" -E -v "$(lpstat -v "$queue" | sed 's/^[^:]*: //')"
+trap 'lpadmin -x "$gone" 2>/dev/null || true; cupsenable "$queue" 2>/dev/null; tmux_stop; rm -rf "$tmux_dir" "$work"' EXIT
+open_book "PRINTER='$gone'"
+fds_before=$(open_fds)
+tmux_keys p
+tmux_wait_for " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E"
+tmux_keys e
+tmux_wait_for "$range_question"
+tmux_keys w
+tmux_wait_for " Printing page length: 66"
+tmux_keys -l 40
+tmux_keys Enter
+tmux_wait_for " Pause after each page ? (Y/N) N"
+tmux_keys y
+tmux_wait_for " Use alternative line drawing characters ? (Y/N) N"
+tmux_keys Enter
+tmux_wait_for " Continue with next page ? (Y/N) Y"
+lpadmin -x "$gone"
+tmux_keys Enter
+wait_row 25 "$page_status"
+tmux_keys p
+tmux_wait_for "  Printer not ready.  Press Esc."
+tmux_keys Escape
+wait_row 25 "$page_status"
+[[ $(open_fds) == "$fds_before" ]] || fail "descriptors outlive P: before $fds_before, after $(open_fds)"
+tmux_keys q
+expect_ended "q"

@@ -39,7 +39,13 @@ tmux_keys w
 tmux_wait_for " Filename to send to: "
 tmux_keys -l "sent.txt"
 tmux_keys Enter
-tmux_wait_for "<Q>uit"
+# The notice while the text is sent covers only the start of the status
+# line (its "<Q>uit" stays): the status line whole says the sending is over.
+for ((tries = 0; tries < 250; tries++)); do
+  [[ $(tmux_row 25) == " L:"* ]] && break
+  sleep 0.02
+done
+[[ $(tmux_row 25) == " L:"* ]] || fail "the status line never came back after T"
 tmux_keys q
 expect_ended "q after T"
 [[ -s sent.txt ]] || fail "T wrote no sent.txt"

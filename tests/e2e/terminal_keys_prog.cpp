@@ -2,14 +2,17 @@
 // background colours, monochrome attributes) and the code of every key or
 // resize it reads, for terminal_test.sh. "q" ends it, "h" hides the cursor
 // and "s" shows it again, "r" scrolls rows 10 to 24 up by one, "o" hands the
-// terminal to a shell that reads one line and takes it back. With --blink, attribute bit 7 makes
+// terminal to a shell that reads one line and takes it back, "w" keeps the
+// program busy for a second without reading keys. With --blink, attribute bit 7 makes
 // text blink instead of giving a bright background.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/screen_memory.h"
 #include "platform/terminal.h"
@@ -125,6 +128,11 @@ int main(int argc, char** argv) {
       screen.cursor_end = show ? 7 : 0;
     } else if (!event->key.extended && event->key.code == 'r') {
       ScrollRowsUp(screen, next_number++);
+    } else if (!event->key.extended && event->key.code == 'w') {
+      WriteText(screen, 1, 8, "BUSY");
+      terminal.Present(screen);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      ClearRow(screen, 8);
     } else if (!event->key.extended && event->key.code == 'o') {
       terminal.Release();
       int status = std::system("echo RELEASED; read line");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal backend on a real terminal (tmux, 80x25, xterm-256color):
 # every key arrives as the PC key code, bright backgrounds and code page 437
-# glyphs reach the screen, and the terminal is given back as it was found
+# glyphs reach the screen, keys typed ahead while the program is busy are
+# held 15 at most, and the terminal is given back as it was found
 # after a normal end, SIGTERM, SIGHUP, Ctrl+C and Ctrl+Z.
 # Usage: terminal_test.sh <build dir>
 set -euo pipefail
@@ -209,6 +210,21 @@ tmux_wait_for "n=$keys_seen last=C6F"
 [[ $(tmux_row 1) == "$want_glyphs" ]] || fail "after Reclaim the screen is not drawn again: $(tmux_row 1)"
 expect_key E48 Up
 
+# Keys typed while the program is busy: 15 wait, the rest are dropped (with
+# the bell). Keys that come while it waits, a paste, are all kept.
+tmux_keys w
+tmux_wait_for BUSY
+tmux_keys -l "$(printf 'x%.0s' {1..30})"
+keys_seen=$((keys_seen + 1 + 15))
+tmux_row_becomes 6 "n=$keys_seen last=C78" 3 ||
+  fail "30 keys typed ahead: 15 should arrive, the program shows \"$(tmux_row 6)\""
+sleep 0.3
+[[ $(tmux_row 6) == "n=$keys_seen last=C78" ]] || fail "more than 15 typed-ahead keys arrived: $(tmux_row 6)"
+tmux_keys -l "$(printf 'y%.0s' {1..30})"
+keys_seen=$((keys_seen + 30))
+tmux_row_becomes 6 "n=$keys_seen last=C79" 3 ||
+  fail "a paste of 30 keys should arrive whole, the program shows \"$(tmux_row 6)\""
+
 # Waiting for a key uses no processor time.
 pid=$(prog_pid)
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
@@ -291,6 +307,14 @@ for term in rxvt-unicode-256color screen-256color tmux-256color linux vt220; do
   tmux_keys q
   expect_restored "q on $term" 0
 done
+
+# A description the terminal database does not know: the program refuses
+# the terminal and ends with status 1, with nothing left to report (in the
+# sanitizer build, no leak).
+tmux_start "TERM=no-such-terminal '$prog'; echo \"EXIT=\$?\"; exec sleep 3600"
+tmux_wait_for "EXIT="
+tmux_screen | grep -qx "EXIT=1" || fail "an unknown TERM should end with status 1: $(tmux_screen | grep EXIT=)"
+tmux_screen | grep -q "Sanitizer" && fail "an unknown TERM makes a sanitizer report"
 
 # --- Ctrl+Z and fg, in an interactive shell ------------------------------------
 tmux_start "PS1='$ ' exec bash --norc --noprofile -i"

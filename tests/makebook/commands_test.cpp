@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "makebook/binder.h"
+#include "makebook/diagnostics.h"
 #include "makebook/image.h"
 #include "test_helpers.h"
 
@@ -104,6 +105,45 @@ TEST_F(CommandsTest, FailedRunsLeaveNothingBehindAndKeepOldFiles) {
     EXPECT_EQ(ReadText(dir_ / "old.img"), "the old contents");
     EXPECT_TRUE(fs::is_empty(dir_.path() / "folder"));
   }
+}
+
+// Escape sequences and bells in a source, or in the names of the files,
+// reach the terminal as <U+XXXX>, never as the bytes themselves.
+TEST_F(CommandsTest, NothingInASourceOrANameActsOnTheTerminal) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string shown;
+  } texts[] = {
+      {"an escape sequence",
+       "a\x1b]0;title\x07"
+       "b",
+       "a<U+001B>]0;title<U+0007>b"},
+      {"a tab and DEL", "\t\x7f", "<U+0009><U+007F>"},
+      {"CSI of the C1 controls, in UTF-8",
+       "x\xC2\x9B"
+       "2J",
+       "x<U+009B>2J"},
+      {"letters and a no-break space stay", "caf\xC3\xA9\xC2\xA0", "caf\xC3\xA9\xC2\xA0"},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(makebook::Shown(t.text), t.shown);
+  }
+  const std::string name = "a\x1b[2Jname.src";
+  WriteText(dir_ / name,
+            ".output \x1b]0;owned\x07"
+            "both\n.frob\x1b[31m\ntext\n");
+  EXPECT_EQ(Run(Command::kImage, name, "out\x1b[5m.img"), 1);
+  const std::string shown_name = dir_ / "a<U+001B>[2Jname.src";
+  EXPECT_EQ(
+      err_.str(),
+      shown_name +
+          ":1:9: error: .output takes none, print, file or both, not "
+          "\"<U+001B>]0;owned<U+0007>both\"\n" +
+          shown_name +
+          ":2:1: error: unknown directive \".frob<U+001B>[31m\" (write \"..\" to start a text "
+          "line with \".\")\n");
 }
 
 TEST_F(CommandsTest, BuildBindsIntoACopyOfTheViewer) {

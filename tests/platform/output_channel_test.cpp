@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/output/cups_printer.h"
 #include "platform/output/device_printer.h"
 #include "platform/output/system_output_files.h"
 
@@ -134,6 +135,35 @@ TEST_F(OutputChannelTest, AReaderThatWentAwayIsAWriteError) {
   EXPECT_FALSE(file->Close());
 }
 
+// A reader that keeps the FIFO open but reads nothing: a write waits for
+// room until stop_waiting says the run is to end (a signal came), then fails;
+// nothing waits for ever. The printer channel opens the FIFO again later.
+TEST_F(OutputChannelTest, AWriteThatWaitsForRoomEndsWhenToldTo) {
+  const std::string fifo = Fifo();
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  int asked = 0;
+  const platform::output::StopWaiting stop = [&asked] { return ++asked >= 3; };
+  const std::string more_than_a_pipe_holds(1 << 20, 'x');
+
+  platform::SystemOutputFiles files(stop);
+  std::unique_ptr<platform::OutputFile> file = files.Create(fifo);
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(file->Write(more_than_a_pipe_holds));
+  EXPECT_FALSE(file->Close());
+  EXPECT_EQ(asked, 3);
+
+  asked = 0;
+  platform::DevicePrinter printer(fifo, stop);
+  ASSERT_TRUE(printer.IsReady());
+  printer.BeginJob();
+  printer.Write(more_than_a_pipe_holds);
+  printer.EndJob();
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(printer.IsReady());
+  close(reader);
+}
+
 TEST(ParallelPortReady, TheFourStatusLines) {
   struct Case {
     const char* name;
@@ -174,6 +204,36 @@ TEST_F(OutputChannelTest, AMissingPrinterIsNotReadyAndNeverCreated) {
   EXPECT_FALSE(fs::exists(Path("lp0")));
 }
 
+// A destination whose name went away while it was open is not ready: the
+// next job is not written into a deleted file, and a FIFO made anew under
+// the name (a spooler started again) is the one written to.
+TEST_F(OutputChannelTest, ADestinationWhoseNameWentAwayIsOpenedAgain) {
+  const std::string path = Path("printer.prn");
+  Put(path, "");
+  platform::DevicePrinter printer(path);
+  ASSERT_TRUE(printer.IsReady());
+  fs::remove(path);
+  EXPECT_FALSE(printer.IsReady());
+  EXPECT_FALSE(fs::exists(path));
+
+  const std::string fifo = Fifo();
+  platform::DevicePrinter fifo_printer(fifo);
+  const int old_reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_TRUE(fifo_printer.IsReady());
+  fs::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int new_reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_TRUE(fifo_printer.IsReady());
+  fifo_printer.BeginJob();
+  fifo_printer.Write("job");
+  fifo_printer.EndJob();
+  char got[8] = {};
+  EXPECT_EQ(read(new_reader, got, sizeof got), 3);
+  EXPECT_EQ(read(old_reader, got, sizeof got), 0);  // its writer is gone
+  close(old_reader);
+  close(new_reader);
+}
+
 // A FIFO is ready while someone reads it, and again after its reader came
 // back; the bytes of a job written while nobody read are lost, not fatal.
 TEST_F(OutputChannelTest, APrinterFifoIsReadyWhileRead) {
@@ -203,6 +263,24 @@ TEST_F(OutputChannelTest, APrinterFifoIsReadyWhileRead) {
   reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   EXPECT_TRUE(printer.IsReady());
   close(reader);
+}
+
+// A destination name from LPDEST or PRINTER is only ever a name asked of
+// CUPS: one that no queue has is not ready and takes no job, and nothing in
+// it is run by a shell.
+TEST_F(OutputChannelTest, ACupsDestinationNameIsNeverACommand) {
+  const std::string marker = Path("ran");
+  for (const std::string& name :
+       {"nosuch; touch " + marker, "$(touch " + marker + ")", "`touch " + marker + "`",
+        "nosuch/instance | touch " + marker, "../../" + marker}) {
+    SCOPED_TRACE(name);
+    platform::CupsPrinter printer(name);
+    EXPECT_FALSE(printer.IsReady());
+    printer.BeginJob();
+    printer.Write("bytes");
+    printer.EndJob();
+    EXPECT_FALSE(fs::exists(marker));
+  }
 }
 
 }  // namespace

@@ -12,9 +12,16 @@ ViewerHarness::ViewerHarness(std::vector<uint8_t> image, ViewerSetup setup)
       os(setup.rows, setup.colour),
       terminal(os.terminal),
       clock(os.clock),
+      services{terminal,
+               clock,
+               setup.output_files ? *setup.output_files : os.output_files,
+               setup.printer ? *setup.printer : os.printer,
+               os.disk,
+               os.processes,
+               os.ems},
       book(manuscript::Open(block)),
       screen(terminal),
-      v{book, screen, os.services, std::move(setup.args)} {
+      v{book, screen, services, std::move(setup.args)} {
   terminal.SetColumns(setup.columns);
   screen::InitToolkit(screen);
   terminal.on_empty = [this](platform::HeadlessTerminal&) {

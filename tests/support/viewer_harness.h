@@ -40,6 +40,10 @@ struct ViewerSetup {
   bool colour = true;
   std::vector<std::string> args{};  // command-line parameters
   int columns = 80;                 // the terminal's width
+  // Real output services in place of the headless twins (a test of the
+  // system's file service or printer channel under the whole viewer).
+  platform::OutputFiles* output_files = nullptr;
+  platform::PrinterChannel* printer = nullptr;
 };
 
 class ViewerHarness {
@@ -69,6 +73,7 @@ class ViewerHarness {
   platform::HeadlessServices os;
   platform::HeadlessTerminal& terminal;
   platform::FakeClock& clock;
+  platform::Services services;  // the twins', or the real output services given
   manuscript::Manuscript book;
   screen::Screen screen;
   viewer::Viewer v;

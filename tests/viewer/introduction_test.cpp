@@ -19,9 +19,10 @@ TEST(Introduction, ProgramNameIsTheLastPartOfTheCommand) {
     const char* argv0;
     std::string name;
   };
-  for (const Case& c : {Case{"/usr/local/bin/rich", "rich"}, Case{"./rich", "rich"},
-                        Case{"rich", "rich"}, Case{"books/my book", "my book"},
-                        Case{"dir/", "viewer"}, Case{"", "viewer"}, Case{nullptr, "viewer"}}) {
+  for (const Case& c :
+       {Case{"/usr/local/bin/rich", "rich"}, Case{"./rich", "rich"}, Case{"rich", "rich"},
+        Case{"books/my book", "my book"}, Case{"dir/", "viewer"}, Case{"", "viewer"},
+        Case{nullptr, "viewer"}, Case{"./r\x1b]0;x\x07ich\x7f", "r?]0;x?ich?"}}) {
     SCOPED_TRACE(c.argv0 != nullptr ? c.argv0 : "(none)");
     EXPECT_EQ(viewer::ProgramName(c.argv0), c.name);
   }

@@ -1,9 +1,11 @@
-// A signal that asks the run to end (Ctrl+C, SIGTERM, SIGHUP) comes as a
+// A signal that asks the run to end (Ctrl+C, SIGTERM, SIGHUP, or any other
+// whose default action ends a program, by its number) comes as a
 // quit event of the key read, wherever the viewer waits or polls: every loop
 // and command returns at once, through the viewer's own quit path, so that
 // what a command holds is released on the way out and main ends the program.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,9 @@ TEST(Quit, ASignalEndsTheRunWhereverTheViewerWaits) {
       {"in the information window", false, "i", platform::QuitSignal::kInterrupt, " L:   23"},
       {"in the section menu", true, "", platform::QuitSignal::kInterrupt,
        " Select with arrow keys"},
+      {"at the key loop, by SIGQUIT", false, "", platform::QuitBySignal(SIGQUIT), " L:   23"},
+      {"during a whole-book search, by SIGUSR1", false, "fnowhere\rg",
+       platform::QuitBySignal(SIGUSR1), " Searching (    ) "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

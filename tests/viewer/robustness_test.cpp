@@ -165,4 +165,75 @@ TEST(Resize, DuringTheInfoWindowWaitsForTheKeyLoop) {
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 42), "line 41");
 }
 
+// A message waits for Esc through the resize and any other key; the key
+// loop then draws everything at the new size, at the same place.
+TEST(Resize, DuringAMessageWaitsForEscThenTheKeyLoopRedraws) {
+  ViewerHarness h(viewer_test::NumberedLines(100).Output(1).Build());
+  h.Start();
+  h.v.state.TopLine = 10;
+  h.os.printer.ready = false;
+  const std::string message = "  Printer not ready.  Press Esc.  ";
+  std::string after_resize;
+  h.WhenWaiting([&] {
+    h.terminal.PushResize(30);
+    h.terminal.PushChar('x');
+    h.WhenWaiting([&] {
+      after_resize = support::RowText(h.mem(), 25, 1, static_cast<int>(message.size()));
+      h.terminal.PushChar(27);
+    });
+  });
+  EXPECT_FALSE(h.Type("p"));
+  EXPECT_EQ(after_resize, message);
+  EXPECT_EQ(h.v.state.ScreenRows, 30);
+  EXPECT_EQ(h.v.state.TopLine, 10);
+  EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "line 10");
+  EXPECT_EQ(support::RowTextTrimmed(h.mem(), 29), "line 37");
+  EXPECT_EQ(support::RowText(h.mem(), 30, 1, 8), " L:   37");
+}
+
+// The scan goes on through a resize (it comes at the scan's first look at
+// the keyboard); the match or the miss is shown, then the key loop draws
+// the page at the new size, and R goes on from the match.
+TEST(Resize, DuringAWholeBookSearch) {
+  struct Case {
+    const char* name;
+    int rows;
+    std::string text;
+    uint16_t top_line;  // after the search
+  };
+  const std::vector<Case> cases = {
+      {"a match, taller", 43, "target", 340},
+      {"a match, shorter", 20, "target", 340},
+      {"a miss", 43, "nowhere", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::BookBuilder b;
+    b.Title("Targets");
+    for (int k = 1; k <= 400; ++k) {
+      b.Line("line " + std::to_string(k) + (k == 350 || k == 380 ? " target" : ""));
+    }
+    ViewerHarness h(b.Build());
+    h.Start();
+    bool resized = false;
+    h.WhenWaiting([&] {
+      resized = true;
+      h.terminal.PushResize(c.rows);
+    });
+    EXPECT_FALSE(h.Type("f" + c.text + "\rg"));
+    EXPECT_TRUE(resized);
+    EXPECT_EQ(h.v.state.ScreenRows, c.rows);
+    EXPECT_EQ(h.mem().Rows(), c.rows);
+    EXPECT_EQ(h.v.state.TopLine, c.top_line);
+    EXPECT_EQ(support::RowText(h.mem(), c.rows, 1, 8),
+              " L:" + viewer::NumberText(static_cast<uint16_t>(c.top_line + c.rows - 3), 5));
+    EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "line " + std::to_string(c.top_line));
+    if (c.top_line == 1) continue;
+    EXPECT_EQ(support::RowTextTrimmed(h.mem(), 12), "line 350 target");
+    EXPECT_FALSE(h.Type("r"));
+    EXPECT_EQ(h.v.state.TopLine, 370);
+    EXPECT_EQ(support::RowTextTrimmed(h.mem(), 12), "line 380 target");
+  }
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 // The printer channel to a CUPS destination: each job one raw job (the
 // bytes reach the printer as sent), on the destination named at start-up
-// or, with none named, the CUPS default.
+// or, with none named, the CUPS default. Each readiness test and each job
+// has a connection to the scheduler of its own, closed when it is done.
 #pragma once
+
+#include <cups/http.h>
 
 #include <string>
 #include <string_view>
@@ -26,10 +29,12 @@ class CupsPrinter : public PrinterChannel {
 
  private:
   void WriteOut();
+  void Disconnect();
 
   std::string name_;
-  std::string queue_;  // the destination of the job in progress
-  int job_ = 0;        // its id; 0 when no job could be started
+  http_t* http_ = nullptr;  // the connection of the job in progress
+  std::string queue_;       // the destination of the job in progress
+  int job_ = 0;             // its id; 0 when no job could be started
   std::string pending_;
 };
 

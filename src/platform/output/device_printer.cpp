@@ -23,7 +23,8 @@ bool ParallelPortReady(int status) {
   return (status & kLooked) == kReady;
 }
 
-DevicePrinter::DevicePrinter(std::string path) : path_(std::move(path)) {
+DevicePrinter::DevicePrinter(std::string path, output::StopWaiting stop_waiting)
+    : path_(std::move(path)), stop_waiting_(std::move(stop_waiting)) {
   Open();
 }
 
@@ -35,7 +36,16 @@ void DevicePrinter::Open() {
   if (fd_ < 0) fd_ = output::OpenForWriting(path_, O_APPEND);
 }
 
+void DevicePrinter::Close() {
+  output::CloseFd(fd_);
+  fd_ = -1;
+}
+
+// A destination whose name is gone (a printer file deleted, a FIFO removed
+// or made anew by its spooler, a device node unplugged) is closed and
+// opened again by its name: what is gone is not ready.
 bool DevicePrinter::IsReady() {
+  if (fd_ >= 0 && !output::StillNamedBy(path_, fd_)) Close();
   Open();
   if (fd_ < 0) return false;
   int status = 0;
@@ -62,9 +72,9 @@ void DevicePrinter::EndJob() {
 // destination is closed so that the next readiness test opens it afresh (a
 // FIFO whose reader went away, a printer unplugged).
 void DevicePrinter::WriteOut() {
-  if (fd_ >= 0 && !pending_.empty() && !output::WriteAll(fd_, pending_)) {
-    output::CloseFd(fd_);
-    fd_ = -1;
+  if (fd_ >= 0 && !pending_.empty() &&
+      !output::WriteAll(fd_, pending_, output::ClosedPipe::kFails, stop_waiting_)) {
+    Close();
   }
   pending_.clear();
 }

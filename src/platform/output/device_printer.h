@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/output/fd_output.h"
 #include "platform/printer_channel.h"
 
 namespace platform {
@@ -19,14 +20,16 @@ bool ParallelPortReady(int status);
 class DevicePrinter : public PrinterChannel {
  public:
   // Opens the destination at once when it can be opened without waiting;
-  // otherwise each readiness test tries again.
-  explicit DevicePrinter(std::string path);
+  // otherwise each readiness test tries again. stop_waiting ends a write
+  // that waits for the printer to take bytes (see output::WriteAll).
+  explicit DevicePrinter(std::string path, output::StopWaiting stop_waiting = {});
   ~DevicePrinter() override;
   DevicePrinter(const DevicePrinter&) = delete;
   DevicePrinter& operator=(const DevicePrinter&) = delete;
 
   // The destination is open for writing (a file is never created: it must
-  // exist) and, for a printer port, its status says ready.
+  // exist, and still be there) and, for a printer port, its status says
+  // ready.
   bool IsReady() override;
   void BeginJob() override;
   void Write(std::string_view bytes) override;
@@ -34,9 +37,11 @@ class DevicePrinter : public PrinterChannel {
 
  private:
   void Open();
+  void Close();
   void WriteOut();
 
   std::string path_;
+  output::StopWaiting stop_waiting_;
   int fd_ = -1;
   std::string pending_;
 };

@@ -2,15 +2,16 @@
 // device alike.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace platform::output {
 
 // Opens path for writing without ever waiting (a FIFO nobody reads, a device
-// that is not there: -1 at once), then switches the descriptor to blocking
-// writes. extra_flags are added to the open flags (O_CREAT, O_TRUNC,
-// O_APPEND). -1 on failure.
+// that is not there: -1 at once); the descriptor stays non-blocking, and
+// WriteAll waits for room itself. extra_flags are added to the open flags
+// (O_CREAT, O_TRUNC, O_APPEND). -1 on failure.
 int OpenForWriting(const std::string& path, int extra_flags);
 
 // What a write to a pipe or FIFO whose reader has gone away does.
@@ -19,11 +20,21 @@ enum class ClosedPipe {
   kEndsProgram,  // SIGPIPE as it stands (by default, the end of the program)
 };
 
-// Writes all of bytes, going on after short writes; false at the first
-// failure. By default a reader that has gone away (a FIFO closed at the far
-// end) is a failure like any other rather than a SIGPIPE that would end the
-// viewer.
-bool WriteAll(int fd, std::string_view bytes, ClosedPipe closed = ClosedPipe::kFails);
+// Asked while a write waits for room (a FIFO whose reader does not read, a
+// printer that takes nothing): true when the wait is to end, because a signal
+// asks the program to end. Empty: the wait goes on until there is room.
+using StopWaiting = std::function<bool()>;
+
+// Writes all of bytes, going on after short writes and waiting for room;
+// false at the first failure, or when stop_waiting says so while it waits.
+// By default a reader that has gone away (a FIFO closed at the far end) is a
+// failure like any other rather than a SIGPIPE that would end the viewer.
+bool WriteAll(int fd, std::string_view bytes, ClosedPipe closed = ClosedPipe::kFails,
+              const StopWaiting& stop_waiting = {});
+
+// path still names the file that fd has open (it was not deleted, renamed
+// away or replaced since it was opened).
+bool StillNamedBy(const std::string& path, int fd);
 
 // Closes fd; false when the close reports an error (data that never reached
 // the disk).

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/output/cups_printer.h"
 #include "platform/output/device_printer.h"
@@ -16,9 +17,9 @@ std::string Variable(const char* name) {
 
 }  // namespace
 
-std::unique_ptr<PrinterChannel> OpenPrinterChannel() {
+std::unique_ptr<PrinterChannel> OpenPrinterChannel(output::StopWaiting stop_waiting) {
   const std::string device = Variable("BOOK_PRINTER");
-  if (!device.empty()) return std::make_unique<DevicePrinter>(device);
+  if (!device.empty()) return std::make_unique<DevicePrinter>(device, std::move(stop_waiting));
   std::string destination = Variable("LPDEST");
   if (destination.empty()) destination = Variable("PRINTER");
   return std::make_unique<CupsPrinter>(destination);

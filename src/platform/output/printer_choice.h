@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/output/fd_output.h"
 #include "platform/printer_channel.h"
 
 namespace platform {
@@ -10,6 +11,7 @@ namespace platform {
 // BOOK_PRINTER, when set and not empty, names a device, FIFO or file to
 // print on; otherwise the CUPS destination named by LPDEST or, failing
 // that, PRINTER, and else the CUPS default.
-std::unique_ptr<PrinterChannel> OpenPrinterChannel();
+// stop_waiting ends a write that waits for a device to take bytes.
+std::unique_ptr<PrinterChannel> OpenPrinterChannel(output::StopWaiting stop_waiting = {});
 
 }  // namespace platform

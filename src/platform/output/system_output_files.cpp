@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 #include "platform/output/fd_output.h"
 
@@ -16,7 +17,8 @@ constexpr std::size_t kBufferSize = 1024;
 
 class SystemOutputFile : public OutputFile {
  public:
-  SystemOutputFile(int fd, output::ClosedPipe closed_pipe) : fd_(fd), closed_pipe_(closed_pipe) {
+  SystemOutputFile(int fd, output::ClosedPipe closed_pipe, output::StopWaiting stop_waiting = {})
+      : fd_(fd), closed_pipe_(closed_pipe), stop_waiting_(std::move(stop_waiting)) {
     buffer_.reserve(kBufferSize);
   }
   ~SystemOutputFile() override { Close(); }
@@ -40,12 +42,13 @@ class SystemOutputFile : public OutputFile {
 
  private:
   void WriteOut() {
-    if (!output::WriteAll(fd_, buffer_, closed_pipe_)) failed_ = true;
+    if (!output::WriteAll(fd_, buffer_, closed_pipe_, stop_waiting_)) failed_ = true;
     buffer_.clear();
   }
 
   int fd_;
   output::ClosedPipe closed_pipe_;
+  output::StopWaiting stop_waiting_;
   std::string buffer_;
   bool failed_ = false;
 };
@@ -60,7 +63,7 @@ bool SystemOutputFiles::Exists(const std::string& path) {
 std::unique_ptr<OutputFile> SystemOutputFiles::Create(const std::string& path) {
   const int fd = output::OpenForWriting(path, O_CREAT | O_TRUNC);
   if (fd < 0) return nullptr;
-  return std::make_unique<SystemOutputFile>(fd, output::ClosedPipe::kFails);
+  return std::make_unique<SystemOutputFile>(fd, output::ClosedPipe::kFails, stop_waiting_);
 }
 
 bool SystemOutputFiles::Delete(const std::string& path) {

@@ -4,16 +4,25 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "platform/output/fd_output.h"
 #include "platform/output_files.h"
 
 namespace platform {
 
 class SystemOutputFiles : public OutputFiles {
  public:
+  // stop_waiting ends a write that waits for room (see output::WriteAll).
+  explicit SystemOutputFiles(output::StopWaiting stop_waiting = {})
+      : stop_waiting_(std::move(stop_waiting)) {}
+
   bool Exists(const std::string& path) override;
   std::unique_ptr<OutputFile> Create(const std::string& path) override;
   bool Delete(const std::string& path) override;
+
+ private:
+  output::StopWaiting stop_waiting_;
 };
 
 // Standard output as a file of the same kind, for a book program whose

@@ -55,6 +55,28 @@ class Deadline {
   std::chrono::steady_clock::time_point end_;
 };
 
+// A terminfo string without its padding marks ("$<5>"), as a program
+// writes it by hand; empty when the terminal has none.
+std::string UnpaddedCapability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  std::string text(value);
+  for (size_t start; (start = text.find("$<")) != std::string::npos;) {
+    size_t end = text.find('>', start);
+    if (end == std::string::npos) break;
+    text.erase(start, end - start + 1);
+  }
+  return text;
+}
+
+// What a crash writes to give the terminal back: plain attributes, the
+// cursor shown, the keypad in normal mode, the normal screen.
+std::string CrashRestoreText() {
+  std::string text;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) text += UnpaddedCapability(name);
+  return text;
+}
+
 KeyEvent KeyPress(Key key) {
   return KeyEvent{KeyEvent::Kind::kKey, key};
 }
@@ -94,6 +116,7 @@ NcursesTerminal::~NcursesTerminal() {
 bool NcursesTerminal::Start() {
   // Our handlers go in first: ncurses leaves signals alone that already have one.
   signals_ = std::make_unique<tty::CaughtSignals>();
+  tty::PrepareCrashRestore(STDIN_FILENO, STDOUT_FILENO);  // the modes as found
   ChooseCharacters();
   SCREEN* screen = newterm(nullptr, stdout, input_->stream());
   if (screen == nullptr) {
@@ -112,6 +135,7 @@ bool NcursesTerminal::Start() {
   scrollok(stdscr, FALSE);
   SetUpWriter();
   DefineKeys();
+  tty::SetCrashRestoreText(CrashRestoreText());
   return true;
 }
 
@@ -217,17 +241,35 @@ void NcursesTerminal::Send() {
 std::optional<KeyEvent> NcursesTerminal::ReadKey(int timeout_ms) {
   if (curses_ == nullptr) return std::nullopt;
   Deadline deadline(timeout_ms);
+  TakeTypedAhead(true);  // what came while the program was busy
   for (;;) {
     // A quit that comes while a key is read (also in the middle of an
-    // escape sequence) wins over that key.
-    std::optional<KeyEvent> event;
-    if (!quit_) {
-      const std::optional<Input> input = NextInput(deadline.Remaining());
-      if (!input && !quit_) return std::nullopt;
-      if (input) event = Translate(*input);
-    }
+    // escape sequence) wins over that key and the keys waiting.
     if (quit_) return KeyEvent{KeyEvent::Kind::kQuit, {}, *std::exchange(quit_, std::nullopt)};
-    if (event) return event;
+    if (std::optional<KeyEvent> waiting = typed_ahead_.Take()) return waiting;
+    const std::optional<Input> input = NextInput(deadline.Remaining());
+    if (!input && !quit_) return std::nullopt;
+    if (!input) continue;
+    // It came while we waited for it, and so did what came with it (a paste).
+    if (std::optional<KeyEvent> event = Translate(*input)) typed_ahead_.AddUnbounded(*event);
+    TakeTypedAhead(false);
+  }
+}
+
+// Reads every key that is waiting already into typed_ahead_. When bounded
+// (they came while the program was busy), a key that finds the PC's 15 keys
+// waiting is dropped with the bell.
+void NcursesTerminal::TakeTypedAhead(bool bounded) {
+  while (!quit_) {
+    const std::optional<Input> input = NextInput(0);
+    if (!input) return;
+    const std::optional<KeyEvent> event = Translate(*input);
+    if (!event) continue;
+    if (!bounded) {
+      typed_ahead_.AddUnbounded(*event);
+    } else if (!typed_ahead_.Add(*event)) {
+      Beep();
+    }
   }
 }
 
@@ -299,9 +341,7 @@ void NcursesTerminal::ActOnSignal(int signal) {
     Suspend();
     return;
   }
-  if (signal == SIGINT) quit_ = QuitSignal::kInterrupt;
-  if (signal == SIGTERM) quit_ = QuitSignal::kTerminate;
-  if (signal == SIGHUP) quit_ = QuitSignal::kHangUp;
+  quit_ = QuitBySignal(signal);
 }
 
 // Ctrl+Z: give the terminal back, stop, and on continuing take it back and

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_buffer.h"
 #include "platform/terminal.h"
 #include "platform/tty/cell_look.h"
 #include "platform/tty/key_input.h"
@@ -23,7 +24,9 @@ namespace platform {
 // out of ReadKey as a quit event; ending the program is left to main (see
 // SystemServices::End). Ctrl+Z stops the program with the terminal given
 // back and shows the screen again on continuing. Signals are acted on in
-// ReadKey. Only one may exist at a time.
+// ReadKey. Keys typed ahead while the program is busy are held as the PC
+// held them (see KeyBuffer); keys that come while it waits are all kept.
+// Only one may exist at a time.
 class NcursesTerminal : public Terminal {
  public:
   // Nothing when standard output is not a terminal that the terminal
@@ -54,6 +57,7 @@ class NcursesTerminal : public Terminal {
   void RepaintAfterStop();
   void Send();
   std::optional<tty::Input> NextInput(int timeout_ms);
+  void TakeTypedAhead(bool bounded);
   std::optional<KeyEvent> Translate(tty::Input input);
   std::optional<Key> ReadEscape();
   void ActOnSignal(int signal);
@@ -76,6 +80,7 @@ class NcursesTerminal : public Terminal {
 
   std::optional<tty::Input> pending_input_;  // read too far while decoding an escape
   std::optional<QuitSignal> quit_;           // a signal to end the run, not yet reported
+  KeyBuffer typed_ahead_;                    // keys read, not yet reported
 };
 
 // The terminal of this program run, or nothing (see NcursesTerminal::Open).

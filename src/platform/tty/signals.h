@@ -6,14 +6,44 @@
 #include <signal.h>
 
 #include <array>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform::tty {
 
 inline constexpr std::array<int, 4> kCaughtSignals = {SIGINT, SIGTERM, SIGHUP, SIGTSTP};
 
-// While alive, the caught signals are noted instead of acting; a signal that
-// was ignored when it started stays ignored. The destructor puts back the
-// handlers that were there before.
+// The other signals whose default action ends the program and that can come
+// at any moment from outside (kill, the keyboard's Ctrl+\, a timer, a
+// limit, a closed pipe): noted like SIGTERM, so that the run ends through
+// the quit path with the terminal given back, then by the signal's own
+// default action. The real-time signals (SIGRTMIN to SIGRTMAX) belong here
+// too. SIGKILL and SIGSTOP cannot be caught; the stops from the terminal
+// (SIGTTIN, SIGTTOU) stop and do not end; SIGCHLD, SIGURG, SIGWINCH and
+// SIGCONT end nothing.
+std::vector<int> QuitPathSignals();
+
+// The faults of the program itself (and SIGABRT from abort, SIGSYS from a
+// refused system call, SIGTRAP): the run cannot go on, so the handler gives
+// the terminal back there and then, with calls that are safe in a signal
+// handler only, and the signal acts again by its default action.
+inline constexpr std::array<int, 7> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+                                                     SIGABRT, SIGSYS, SIGTRAP};
+
+// What a crash handler writes to give the terminal back: the modes of
+// terminal_fd as they are now (call before the terminal is taken over) are
+// set again, and `text` (the strings that leave the alternate screen, show
+// the cursor and so on, at most 255 bytes) is written to output_fd. Only
+// while CaughtSignals lives; it forgets them when it ends.
+void PrepareCrashRestore(int terminal_fd, int output_fd);
+void SetCrashRestoreText(std::string_view text);
+
+// While alive, the caught signals and the quit path's signals are noted
+// instead of acting, and the crash signals give the terminal back before
+// they act; a signal that was ignored when it started stays ignored, and one
+// of the others that already had a handler (a sanitizer's, say) keeps it.
+// The destructor puts back the handlers that were there before.
 class CaughtSignals {
  public:
   CaughtSignals();
@@ -29,6 +59,7 @@ class CaughtSignals {
  private:
   std::array<struct sigaction, kCaughtSignals.size()> saved_{};
   std::array<bool, kCaughtSignals.size()> caught_{};
+  std::vector<std::pair<int, struct sigaction>> others_;  // quit path and crash signals taken
 };
 
 // What ended a wait for input.
@@ -42,6 +73,10 @@ struct Wake {
 // passes (< 0: no time limit, 0: only looks). A signal noted before the call
 // ends it at once, so none is missed between looking and waiting.
 Wake WaitForInput(int fd, int timeout_ms);
+
+// A signal that asks the run to end has come and waits to be acted on (a
+// stop does not count). Safe to ask at any moment; nothing is taken.
+bool EndingSignalNoted();
 
 // Ends the program by this signal's default action, as if never caught.
 [[noreturn]] void EndBySignal(int signal);

@@ -20,14 +20,14 @@ std::unique_ptr<SystemServices> SystemServices::Open() {
 SystemServices::SystemServices(std::unique_ptr<NcursesTerminal> terminal,
                                std::unique_ptr<SystemProcesses> processes)
     : terminal_(std::move(terminal)),
-      printer_(OpenPrinterChannel()),
+      output_files_(tty::EndingSignalNoted),
+      printer_(OpenPrinterChannel(tty::EndingSignalNoted)),
       processes_(std::move(processes)),
       services_{*terminal_, clock_, output_files_, *printer_, disk_, *processes_, ems_} {}
 
 int SystemServices::End(std::optional<QuitSignal> quit) {
   terminal_.reset();
-  if (quit == QuitSignal::kTerminate) tty::EndBySignal(SIGTERM);
-  if (quit == QuitSignal::kHangUp) tty::EndBySignal(SIGHUP);
+  if (quit && *quit != QuitSignal::kInterrupt) tty::EndBySignal(SignalNumber(*quit));
   return 0;
 }
 

@@ -27,9 +27,10 @@ class SystemServices {
   Services& services() { return services_; }
 
   // Gives the terminal back as it was found, then the exit status of the
-  // program: 0 after the reader's quit or Ctrl+C; after SIGTERM or SIGHUP
-  // the program does not return from here but ends by that signal's
-  // default action (status 143 or 129 in a shell), as it would uncaught.
+  // program: 0 after the reader's quit or Ctrl+C; after any other signal
+  // (SIGTERM, SIGHUP, SIGQUIT, ...) the program does not return from here
+  // but ends by that signal's default action (status 143, 129, 131 ... in a
+  // shell), as it would uncaught.
   int End(std::optional<QuitSignal> quit);
 
  private:

@@ -1,0 +1,24 @@
+#include "platform/key_buffer.h"
+
+namespace platform {
+
+bool KeyBuffer::Add(const KeyEvent& event) {
+  if (event.kind == KeyEvent::Kind::kKey && keys_ >= kTypeAheadKeys) return false;
+  AddUnbounded(event);
+  return true;
+}
+
+void KeyBuffer::AddUnbounded(const KeyEvent& event) {
+  events_.push_back(event);
+  if (event.kind == KeyEvent::Kind::kKey) ++keys_;
+}
+
+std::optional<KeyEvent> KeyBuffer::Take() {
+  if (events_.empty()) return std::nullopt;
+  const KeyEvent event = events_.front();
+  events_.pop_front();
+  if (event.kind == KeyEvent::Kind::kKey) --keys_;
+  return event;
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+// Fuzz target for the terminal key decoder: arbitrary bytes arrive at the
+// real terminal backend (ncursesw with the key definitions of $TERM, on a
+// pseudo-terminal of its own) as if typed, and are read back as keys until
+// nothing waits. Any read outside a buffer, undefined behaviour, a hang, an
+// event that is not a key, or more keys than bytes is a finding. The test
+// command runs it with TERM set to xterm, tmux-256color and linux.
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "platform/terminal.h"
+#include "platform/tty/ncurses_terminal.h"
+
+namespace {
+
+constexpr size_t kLongestInput = 512;  // well inside the terminal's input queue
+
+int g_master = -1;
+std::unique_ptr<platform::NcursesTerminal> g_terminal;
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "keymap_fuzz: %s\n", what);
+  std::abort();
+}
+
+// Flow control off, so that a Ctrl+S among the bytes cannot stop the
+// terminal's output (the bell) for ever.
+void NoFlowControl(int fd) {
+  termios modes{};
+  if (tcgetattr(fd, &modes) != 0) Fail("tcgetattr");
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  if (tcsetattr(fd, TCSANOW, &modes) != 0) Fail("tcsetattr");
+}
+
+void Type(const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(g_master, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail("could not type at the pseudo-terminal");
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// What the backend wrote (the bell for dropped keys) is read and thrown away.
+void DrainOutput() {
+  char buffer[4096];
+  while (read(g_master, buffer, sizeof buffer) > 0) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("TERM", "xterm", 0);
+  int slave = -1;
+  if (openpty(&g_master, &slave, nullptr, nullptr, nullptr) != 0) Fail("openpty");
+  fcntl(g_master, F_SETFL, fcntl(g_master, F_GETFL) | O_NONBLOCK);
+  if (dup2(slave, STDIN_FILENO) < 0 || dup2(slave, STDOUT_FILENO) < 0) Fail("dup2");
+  close(slave);
+  g_terminal = platform::NcursesTerminal::Open();
+  if (!g_terminal) Fail("the terminal did not open (is $TERM known?)");
+  NoFlowControl(STDIN_FILENO);
+  DrainOutput();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  size = std::min(size, kLongestInput);
+  Type(data, size);
+  size_t keys = 0;
+  while (std::optional<platform::KeyEvent> event = g_terminal->ReadKey(0)) {
+    if (event->kind != platform::KeyEvent::Kind::kKey) Fail("an event that is not a key");
+    if (++keys > size) Fail("more keys than bytes");
+    DrainOutput();
+  }
+  DrainOutput();
+  return 0;
+}
