@@ -136,10 +136,11 @@ tmux_keys x Down Down Down Enter
 expect_ended "a spoilt swap file" 254
 expect_modes_kept "a spoilt swap file"
 
-# --- A signal to the viewer while the program runs: SIGTERM and SIGHUP end
-# both, with the terminal's modes as they were before the viewer started and
-# the signal's status; SIGINT is left to the program, as a shell leaves it -----
-for case in TERM:143 HUP:129 INT:0; do
+# --- A signal to the viewer while the program runs: SIGTERM, SIGHUP and the
+# other ending signals (SIGUSR1, SIGALRM) end both, with the terminal's modes
+# as they were before the viewer started and the signal's status; SIGINT is
+# left to the program, as a shell leaves it ----------------------------------
+for case in TERM:143 HUP:129 USR1:138 ALRM:142 INT:0; do
   signal=${case%:*} want=${case#*:}
   start_noting_modes
   tmux_keys End

@@ -39,13 +39,6 @@ void WriteOut(std::string_view text) {
   }
 }
 
-std::optional<QuitSignal> QuitOf(int signal) {
-  if (signal == SIGINT) return QuitSignal::kInterrupt;
-  if (signal == SIGTERM) return QuitSignal::kTerminate;
-  if (signal == SIGHUP) return QuitSignal::kHangUp;
-  return std::nullopt;
-}
-
 // While a program runs, the viewer ignores the keyboard's interrupt and quit
 // signals, as a shell does for a foreground job, and Ctrl+Z stops it as well
 // as the program (so that the shell's fg continues both). A signal that was
@@ -103,6 +96,10 @@ bool EndsWithin(int pidfd, int ms) {
   }
 }
 
+bool IsKeyboardSignal(int signal) {
+  return signal == SIGINT || signal == SIGQUIT || signal == SIGTSTP;
+}
+
 // Waits until the program ends or a signal asks the viewer to end. That
 // signal is passed on to the program, which gets a moment to end; one that
 // does not is killed, so that it does not outlive the viewer.
@@ -117,8 +114,10 @@ std::optional<QuitSignal> WaitFor(pid_t pid) {
   for (;;) {
     const tty::Wake wake = tty::WaitForInput(pidfd, -1);
     if (wake.readable || wake.hangup) break;
-    if (wake.signal == SIGTERM || wake.signal == SIGHUP) {
-      quit = QuitOf(wake.signal);
+    // The keyboard's signals are the program's (one noted just before it
+    // started included); any other that is noted asks the viewer to end.
+    if (wake.signal != 0 && !IsKeyboardSignal(wake.signal)) {
+      quit = QuitBySignal(wake.signal);
       kill(pid, wake.signal);
       if (!EndsWithin(pidfd, kQuitGraceMs)) {
         kill(pid, SIGKILL);
@@ -288,8 +287,10 @@ std::optional<QuitSignal> SystemProcesses::PauseForKey(std::string_view text) {
       StopHere();
       continue;
     }
-    quit = QuitOf(wake.signal);
-    if (quit) break;
+    if (wake.signal != 0) {
+      quit = QuitBySignal(wake.signal);
+      break;
+    }
   }
   if (terminal) tcsetattr(keyboard.fd(), TCSANOW, &saved);
   // The message is the viewer's, not the program's: gone from the terminal
