@@ -1,8 +1,9 @@
-#include "platform/tty/ncurses_terminal.h"
+#include "platform/tty/tty_terminal.h"
 
-#define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,14 +23,35 @@ namespace {
 using tty::ColourMode;
 using tty::Input;
 
-constexpr int kEscChar = 0x1B;
+constexpr char32_t kEscChar = 0x1B;
 
 // Whatever way the program ends through exit(), the terminal is not left
 // in the state the viewer put it in.
-void EndCursesAtExit() {
-  if (isendwin()) return;
-  curs_set(1);  // the screen writer may have hidden it
-  endwin();
+void GiveBackAtExit() {
+  tty::GiveBackAtExit();
+}
+
+// A positive number from the environment (LINES, COLUMNS), else 0.
+int EnvironmentNumber(const char* name) {
+  const char* text = std::getenv(name);
+  if (text == nullptr) return 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && value > 0 && value < 10000 ? static_cast<int>(value) : 0;
+}
+
+// The modes of a program that reads single keys: no line editing and no
+// echo, CR (Enter) not turned into a line feed, the keyboard's signals
+// kept (without flushing what was typed); line feeds sent as they are, tabs
+// not expanded; a read takes what is there without waiting.
+termios ProgramModes(termios modes) {
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  modes.c_lflag |= ISIG | NOFLSH;
+  modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+  modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | TABDLY);
+  modes.c_cc[VMIN] = 0;
+  modes.c_cc[VTIME] = 0;
+  return modes;
 }
 
 bool IsPlainLocale(const char* name) {
@@ -77,6 +99,13 @@ std::string CrashRestoreText() {
   return text;
 }
 
+// What clears the whole screen and puts the cursor at the top left.
+std::string ClearText() {
+  std::string text = UnpaddedCapability("clear");
+  if (text.empty()) text = UnpaddedCapability("home") + UnpaddedCapability("ed");
+  return text;
+}
+
 KeyEvent KeyPress(Key key) {
   return KeyEvent{KeyEvent::Kind::kKey, key};
 }
@@ -93,82 +122,100 @@ void WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-struct NcursesTerminal::Curses {
-  SCREEN* screen = nullptr;
+struct TtyTerminal::Modes {
+  termios found{};
+  termios program{};
+  bool known = false;  // the keys' descriptor is a terminal whose modes were read
 };
 
-std::unique_ptr<NcursesTerminal> NcursesTerminal::Open() {
+std::unique_ptr<TtyTerminal> TtyTerminal::Open() {
   if (!isatty(STDOUT_FILENO)) return nullptr;
   std::unique_ptr<tty::KeyInput> input = tty::KeyInput::Open();
   if (input == nullptr) return nullptr;
-  static const bool at_exit_registered = std::atexit(EndCursesAtExit) == 0;
+  static const bool at_exit_registered = std::atexit(GiveBackAtExit) == 0;
   (void)at_exit_registered;
-  std::unique_ptr<NcursesTerminal> terminal(new NcursesTerminal());
+  std::unique_ptr<TtyTerminal> terminal(new TtyTerminal());
   terminal->input_ = std::move(input);
   if (!terminal->Start()) return nullptr;
   return terminal;
 }
 
-NcursesTerminal::~NcursesTerminal() {
+TtyTerminal::~TtyTerminal() {
   Close();
 }
 
-bool NcursesTerminal::Start() {
-  // Our handlers go in first: ncurses leaves signals alone that already have one.
+bool TtyTerminal::Start() {
   signals_ = std::make_unique<tty::CaughtSignals>();
-  tty::PrepareCrashRestore(STDIN_FILENO, STDOUT_FILENO);  // the modes as found
+  tty::PrepareCrashRestore(input_->fd(), STDOUT_FILENO);  // the modes as found
   ChooseCharacters();
-  SCREEN* screen = newterm(nullptr, stdout, input_->stream());
-  if (screen == nullptr) {
+  if (!tty::OpenTerminalDescription(STDOUT_FILENO)) {
     Close();
     return false;
   }
-  curses_ = std::make_unique<Curses>(Curses{screen});
-  set_term(screen);
-  cbreak();
-  noecho();
-  nonl();  // Enter arrives as CR (13), as on the PC
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);  // waiting is done in NextInput
-  set_escdelay(tty::kEscapeDelayMs);
-  scrollok(stdscr, FALSE);
+  modes_ = std::make_unique<Modes>();
+  if (tcgetattr(input_->fd(), &modes_->found) == 0) {
+    modes_->program = ProgramModes(modes_->found);
+    modes_->known = true;
+  }
   SetUpWriter();
-  DefineKeys();
+  SetUpKeys();
+  enter_ = UnpaddedCapability("smcup") + UnpaddedCapability("smkx");
+  leave_ = UnpaddedCapability("rmcup") + UnpaddedCapability("rmkx");
+  bell_ = UnpaddedCapability("bel");
+  if (bell_.empty()) bell_ = UnpaddedCapability("flash");
+  clear_ = ClearText();
+  ReadSize();
   tty::SetCrashRestoreText(CrashRestoreText());
+  TakeOver();
   return true;
 }
 
-void NcursesTerminal::Close() {
-  if (curses_ != nullptr) {
-    if (!isendwin()) {
-      HandOverScreen();
-      endwin();
+void TtyTerminal::Close() {
+  if (modes_ != nullptr) {
+    // Also after a hand-over to a program that did not end as it should:
+    // its modes go, the ones found at the start come back.
+    if (!released_) {
+      GiveBack();
+    } else if (modes_->known) {
+      tcsetattr(input_->fd(), TCSADRAIN, &modes_->found);
     }
-    // Handed over to a program that did not end as it should: its modes go,
-    // the ones found at the start come back.
-    if (released_) reset_shell_mode();
-    delscreen(curses_->screen);
-    curses_.reset();
+    modes_.reset();
+    tty::CloseTerminalDescription();
   }
   signals_.reset();
   if (!saved_locale_.empty()) std::setlocale(LC_CTYPE, saved_locale_.c_str());
   saved_locale_.clear();
 }
 
+// The program's modes, the alternate screen, the keypad sending its keys.
+void TtyTerminal::TakeOver() {
+  if (modes_->known) tcsetattr(input_->fd(), TCSADRAIN, &modes_->program);
+  output_ = enter_;
+  Send();
+  shown_valid_ = false;
+}
+
+// Attributes off, the cursor shown at the bottom left, the normal screen,
+// the keypad in its normal mode and the modes as they were found.
+void TtyTerminal::GiveBack() {
+  output_.clear();
+  writer_->HandOver(output_);
+  output_ += tty::Expand(UnpaddedCapability("cup"), rows_ - 1, 0);
+  output_ += leave_;
+  Send();
+  if (modes_->known) tcsetattr(input_->fd(), TCSADRAIN, &modes_->found);
+}
+
 // The user's locale; in the plain C locale, C.UTF-8, where the glyphs exist.
 // Any other locale without UTF-8 gets ASCII look-alikes.
-void NcursesTerminal::ChooseCharacters() {
+void TtyTerminal::ChooseCharacters() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   saved_locale_ = current != nullptr ? current : "C";
   if (IsPlainLocale(std::setlocale(LC_CTYPE, ""))) std::setlocale(LC_CTYPE, "C.UTF-8");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-// ncurses reads the keys; what the terminal shows is drawn by our own writer
-// from the terminal description, so ncurses' window stays blank and untouched
-// and its key reading never draws over the screen.
-void NcursesTerminal::SetUpWriter() {
+void TtyTerminal::SetUpWriter() {
   tty::TerminalCaps caps = tty::ReadTerminalCaps();
   const tty::WriterColours colours = tty::ChooseWriterColours(
       caps, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("BOOK_PALETTE"));
@@ -176,70 +223,72 @@ void NcursesTerminal::SetUpWriter() {
   writer_ = std::make_unique<tty::ScreenWriter>(std::move(caps), mode_, utf8_, colours.palette);
 }
 
-// The common sequences first, then what the terminal description says,
-// which wins where the two differ.
-void NcursesTerminal::DefineKeys() {
-  for (const tty::SequenceKey& entry : tty::CommonSequences()) {
-    define_key(entry.sequence, tty::KeyCodeOf(entry.key));
-  }
+// The common sequences, and what the terminal description says, which wins
+// where the two differ.
+void TtyTerminal::SetUpKeys() {
+  std::vector<tty::ByteSequenceKey> described;
   for (const tty::NamedKey& entry : tty::TerminfoKeys()) {
     const char* sequence = tigetstr(entry.capability);
     if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1) || *sequence == '\0')
       continue;
-    define_key(sequence, tty::KeyCodeOf(entry.key));
+    described.push_back({sequence, entry.key});
   }
+  decoder_ = std::make_unique<tty::KeyDecoder>(tty::KeySequenceTable(described));
 }
 
-int NcursesTerminal::Rows() {
-  return curses_ != nullptr ? LINES : 25;
+// The size the terminal reports; LINES and COLUMNS, where set, win, and the
+// description's own size stands in where the terminal tells none.
+void TtyTerminal::ReadSize() {
+  winsize size{};
+  const bool told = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0;
+  rows_ = told ? size.ws_row : 0;
+  columns_ = told ? size.ws_col : 0;
+  if (const int env_rows = EnvironmentNumber("LINES")) rows_ = env_rows;
+  if (const int env_columns = EnvironmentNumber("COLUMNS")) columns_ = env_columns;
+  if (rows_ <= 0) rows_ = tigetnum("lines") > 0 ? tigetnum("lines") : 24;
+  if (columns_ <= 0) columns_ = tigetnum("cols") > 0 ? tigetnum("cols") : kColumns;
 }
 
-int NcursesTerminal::Columns() {
-  return curses_ != nullptr ? COLS : kColumns;
+int TtyTerminal::Rows() {
+  return rows_;
 }
 
-bool NcursesTerminal::HasColour() {
+int TtyTerminal::Columns() {
+  return columns_;
+}
+
+bool TtyTerminal::HasColour() {
   return mode_ != ColourMode::kMonochrome;
 }
 
-void NcursesTerminal::Present(const ScreenMemory& screen) {
-  if (curses_ == nullptr || released_) return;
+void TtyTerminal::Present(const ScreenMemory& screen) {
+  if (modes_ == nullptr || released_) return;
   if (!shown_valid_) ClearScreen();
   output_.clear();
-  writer_->Update(screen, LINES, COLS, output_);
+  writer_->Update(screen, rows_, columns_, output_);
   Send();
 }
 
-// ncurses clears the terminal (sending first what it owes after a hand-over:
-// the alternate screen, the keypad mode), and the writer starts afresh.
-void NcursesTerminal::ClearScreen() {
-  clearok(curscr, TRUE);
-  wrefresh(stdscr);
+void TtyTerminal::ClearScreen() {
+  output_ = clear_;
+  Send();
   writer_->Cleared();
   shown_valid_ = true;
 }
 
-// Attributes off, the cursor shown and where ncurses left it, before
-// ncurses gives the terminal back.
-void NcursesTerminal::HandOverScreen() {
-  output_.clear();
-  writer_->HandOver(output_);
-  Send();
-}
-
-void NcursesTerminal::RepaintAfterStop() {
+void TtyTerminal::RepaintAfterStop() {
   ClearScreen();
   output_.clear();
   writer_->Repaint(output_);
   Send();
 }
 
-void NcursesTerminal::Send() {
+void TtyTerminal::Send() {
   WriteAll(STDOUT_FILENO, output_);
 }
 
-std::optional<KeyEvent> NcursesTerminal::ReadKey(int timeout_ms) {
-  if (curses_ == nullptr) return std::nullopt;
+std::optional<KeyEvent> TtyTerminal::ReadKey(int timeout_ms) {
+  if (modes_ == nullptr) return std::nullopt;
   Deadline deadline(timeout_ms);
   TakeTypedAhead(true);  // what came while the program was busy
   for (;;) {
@@ -259,7 +308,7 @@ std::optional<KeyEvent> NcursesTerminal::ReadKey(int timeout_ms) {
 // Reads every key that is waiting already into typed_ahead_. When bounded
 // (they came while the program was busy), a key that finds the PC's 15 keys
 // waiting is dropped with the bell.
-void NcursesTerminal::TakeTypedAhead(bool bounded) {
+void TtyTerminal::TakeTypedAhead(bool bounded) {
   while (!quit_) {
     const std::optional<Input> input = NextInput(0);
     if (!input) return;
@@ -273,18 +322,28 @@ void NcursesTerminal::TakeTypedAhead(bool bounded) {
   }
 }
 
-// The next character or key code; waits at most timeout_ms (< 0: for ever)
-// and acts on the signals that come meanwhile. A signal that asks the run to
-// end is noted in quit_ and ends the wait without input.
-std::optional<Input> NcursesTerminal::NextInput(int timeout_ms) {
+// The bytes that are waiting, as many as one read gives.
+void TtyTerminal::ReadWaiting() {
+  char bytes[256];
+  ssize_t got = read(input_->fd(), bytes, sizeof bytes);
+  if (got > 0) decoder_->Add(std::string_view(bytes, static_cast<size_t>(got)));
+}
+
+// The next character, key or resize; waits at most timeout_ms (< 0: for
+// ever) and acts on the signals that come meanwhile. A signal that asks the
+// run to end is noted in quit_ and ends the wait without input. Bytes that
+// may be the start of a key sequence or a character wait the escape delay
+// for the rest, whatever the timeout.
+std::optional<Input> TtyTerminal::NextInput(int timeout_ms) {
   if (pending_input_) return std::exchange(pending_input_, std::nullopt);
   Deadline deadline(timeout_ms);
+  bool nothing_more = false;
   for (;;) {
-    wint_t ch = 0;
-    int got = wget_wch(stdscr, &ch);
-    if (got == KEY_CODE_YES) return Input{true, static_cast<int>(ch)};
-    if (got == OK) return Input{false, static_cast<int>(ch)};
-    int remaining = deadline.Remaining();
+    if (tty::TakeResize()) return Input{Input::Kind::kResize, 0, {}};
+    ReadWaiting();
+    if (std::optional<Input> input = decoder_->Next(nothing_more)) return input;
+    const bool holding = decoder_->Holding();
+    const int remaining = holding ? tty::kEscapeDelayMs : deadline.Remaining();
     tty::Wake wake = tty::WaitForInput(input_->fd(), remaining);
     if (wake.signal != 0) {
       ActOnSignal(wake.signal);
@@ -292,41 +351,42 @@ std::optional<Input> NcursesTerminal::NextInput(int timeout_ms) {
       ActOnSignal(SIGHUP);
     }
     if (quit_) return std::nullopt;
-    if (!wake.signal && !wake.hangup && !wake.readable && remaining == 0) {
+    if (holding) {
+      nothing_more = !wake.readable;
+    } else if (!wake.signal && !wake.hangup && !wake.readable && remaining == 0) {
       return std::nullopt;
     }
   }
 }
 
-std::optional<KeyEvent> NcursesTerminal::Translate(Input input) {
+std::optional<KeyEvent> TtyTerminal::Translate(Input input) {
   std::optional<Key> key;
-  if (input.is_code) {
-    if (input.value == KEY_RESIZE) {
-      shown_valid_ = false;
-      return KeyEvent{KeyEvent::Kind::kResize, {}};
-    }
-    if (input.value == KEY_BACKSPACE) return KeyPress(Key{false, 8});
-    if (input.value == KEY_ENTER) return KeyPress(Key{false, 13});
-    key = tty::KeyOfCode(input.value);
-  } else if (input.value == kEscChar) {
+  if (input.kind == Input::Kind::kResize) {
+    ReadSize();
+    shown_valid_ = false;
+    return KeyEvent{KeyEvent::Kind::kResize, {}};
+  }
+  if (input.kind == Input::Kind::kKey) {
+    key = input.key;
+  } else if (input.ch == kEscChar) {
     key = ReadEscape();
   } else {
-    key = tty::KeyOfChar(static_cast<char32_t>(input.value));
+    key = tty::KeyOfChar(input.ch);
   }
   if (!key) return std::nullopt;
   return KeyPress(*key);
 }
 
 // ESC has come: Esc alone, Alt with a key, or a sequence no table knows.
-std::optional<Key> NcursesTerminal::ReadEscape() {
+std::optional<Key> TtyTerminal::ReadEscape() {
   std::vector<Input> after;
   bool nothing_more = false;
   for (;;) {
     tty::EscapeOutcome outcome = tty::DecodeEscape(after, nothing_more);
     if (outcome.kind == tty::EscapeOutcome::Kind::kDoneKeepLast) pending_input_ = after.back();
     if (outcome.kind != tty::EscapeOutcome::Kind::kNeedMore) return outcome.key;
-    // What ncurses read past the ESC is there at once; the rest of a
-    // sequence may take a moment.
+    // What was read past the ESC is there at once; the rest of a sequence
+    // may take a moment.
     std::optional<Input> next = NextInput(after.empty() ? 0 : tty::kEscapeDelayMs);
     if (next) {
       after.push_back(*next);
@@ -336,7 +396,7 @@ std::optional<Key> NcursesTerminal::ReadEscape() {
   }
 }
 
-void NcursesTerminal::ActOnSignal(int signal) {
+void TtyTerminal::ActOnSignal(int signal) {
   if (signal == SIGTSTP) {
     Suspend();
     return;
@@ -346,39 +406,38 @@ void NcursesTerminal::ActOnSignal(int signal) {
 
 // Ctrl+Z: give the terminal back, stop, and on continuing take it back and
 // show the screen as it was.
-void NcursesTerminal::Suspend() {
-  HandOverScreen();
-  def_prog_mode();
-  endwin();
+void TtyTerminal::Suspend() {
+  GiveBack();
   signals_->Release(SIGTSTP);
   raise(SIGTSTP);  // stopped here until continued
   signals_->Catch(SIGTSTP);
-  reset_prog_mode();
+  TakeOver();
+  ReadSize();  // it may have changed meanwhile
   RepaintAfterStop();
 }
 
-void NcursesTerminal::Beep() {
-  if (curses_ != nullptr) beep();
+void TtyTerminal::Beep() {
+  if (modes_ == nullptr) return;
+  output_ = bell_;
+  Send();
 }
 
-void NcursesTerminal::Release() {
-  if (curses_ == nullptr || released_) return;
-  HandOverScreen();
-  def_prog_mode();
-  endwin();
+void TtyTerminal::Release() {
+  if (modes_ == nullptr || released_) return;
+  GiveBack();
   released_ = true;
 }
 
-void NcursesTerminal::Reclaim() {
-  if (curses_ == nullptr || !released_) return;
-  reset_prog_mode();
+void TtyTerminal::Reclaim() {
+  if (modes_ == nullptr || !released_) return;
+  TakeOver();
   tty::ForgetStop();  // a Ctrl+Z meanwhile was for the other program
   released_ = false;
-  shown_valid_ = false;
+  ReadSize();
 }
 
 std::unique_ptr<Terminal> OpenTerminal() {
-  return NcursesTerminal::Open();
+  return TtyTerminal::Open();
 }
 
 }  // namespace platform
