@@ -44,10 +44,10 @@ void SetCrashRestoreText(std::string_view text);
 void GiveBackAtExit();
 
 // While alive, the caught signals and the quit path's signals are noted
-// instead of acting, SIGWINCH is noted for TakeResize, and the crash signals give the terminal back before
-// they act; a signal that was ignored when it started stays ignored, and one
-// of the others that already had a handler (a sanitizer's, say) keeps it.
-// The destructor puts back the handlers that were there before.
+// instead of acting, SIGWINCH is noted for TakeResize, and the crash signals give the terminal back
+// before they act; a signal that was ignored when it started stays ignored, and one of the others
+// that already had a handler (a sanitizer's, say) keeps it. The destructor puts back the handlers
+// that were there before.
 class CaughtSignals {
  public:
   CaughtSignals();

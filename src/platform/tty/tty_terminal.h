@@ -88,10 +88,10 @@ class TtyTerminal : public Terminal {
   std::string output_;  // the bytes of one Present, kept for its capacity
   bool shown_valid_ = false;
 
-  std::unique_ptr<tty::KeyDecoder> decoder_;   // the bytes read, not yet decoded
-  std::optional<tty::Input> pending_input_;  // read too far while decoding an escape
-  std::optional<QuitSignal> quit_;           // a signal to end the run, not yet reported
-  KeyBuffer typed_ahead_;                    // keys read, not yet reported
+  std::unique_ptr<tty::KeyDecoder> decoder_;  // the bytes read, not yet decoded
+  std::optional<tty::Input> pending_input_;   // read too far while decoding an escape
+  std::optional<QuitSignal> quit_;            // a signal to end the run, not yet reported
+  KeyBuffer typed_ahead_;                     // keys read, not yet reported
 };
 
 // The terminal of this program run, or nothing (see TtyTerminal::Open).
