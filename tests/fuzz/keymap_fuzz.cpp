@@ -1,5 +1,5 @@
 // Fuzz target for the terminal key decoder: arbitrary bytes arrive at the
-// real terminal backend (ncursesw with the key definitions of $TERM, on a
+// real terminal backend (the key sequences of $TERM's description, on a
 // pseudo-terminal of its own) as if typed, and are read back as keys until
 // nothing waits. Any read outside a buffer, undefined behaviour, a hang, an
 // event that is not a key, or more keys than bytes is a finding. The test

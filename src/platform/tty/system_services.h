@@ -1,4 +1,4 @@
-// The real Services of a viewer run: the user's terminal (ncursesw), the
+// The real Services of a viewer run: the user's terminal (TtyTerminal), the
 // system clock, the file service and the printer channel, and the way the
 // run ends once the viewer has returned.
 #pragma once
