@@ -76,21 +76,24 @@ done
 # cube: blue 0,0,170 as 19, brown 170,85,0 as 130 (not the theme's yellow).
 tmux_keys q
 tmux_wait_for "EXIT="
-start_prog "BOOK_PALETTE="
-colours=$(tmux_screen_esc | sed -n 2p)
-for cell in "48;5;19m1" "48;5;130m6" "48;5;248m7" "48;5;63m9"; do
-  [[ $colours == *"$cell"* ]] || fail "VGA background ${cell: -1} should be ESC[${cell%m*}m: $colours"
-done
-tmux_keys q
-tmux_wait_for "EXIT="
+# Starts the program with the environment $1 and expects row 2 to hold each
+# of the other arguments: a background's escape and the digit drawn on it.
+expect_backgrounds() {
+  local environment=$1 cell colours
+  shift
+  start_prog "$environment"
+  colours=$(tmux_screen_esc | sed -n 2p)
+  for cell in "$@"; do
+    [[ $colours == *"$cell"* ]] ||
+      fail "with $environment background ${cell: -1} should be ESC[${cell%m*}m: $colours"
+  done
+  tmux_keys q
+  tmux_wait_for "EXIT="
+}
+expect_backgrounds "BOOK_PALETTE=" "48;5;19m1" "48;5;130m6" "48;5;248m7" "48;5;63m9"
 # With COLORTERM=truecolor they come as the VGA's values themselves.
-start_prog "BOOK_PALETTE= COLORTERM=truecolor"
-colours=$(tmux_screen_esc | sed -n 2p)
-for cell in "48;2;0;0;170m1" "48;2;170;85;0m6" "48;2;170;170;170m7" "48;2;85;85;255m9"; do
-  [[ $colours == *"$cell"* ]] || fail "direct-colour background ${cell: -1} should be ESC[${cell%m*}m: $colours"
-done
-tmux_keys q
-tmux_wait_for "EXIT="
+expect_backgrounds "BOOK_PALETTE= COLORTERM=truecolor" \
+  "48;2;0;0;170m1" "48;2;170;85;0m6" "48;2;170;170;170m7" "48;2;85;85;255m9"
 start_prog "LC_ALL=C LANG="
 
 # --- Keys ---------------------------------------------------------------------
