@@ -25,12 +25,6 @@ using tty::Input;
 
 constexpr char32_t kEscChar = 0x1B;
 
-// Whatever way the program ends through exit(), the terminal is not left
-// in the state the viewer put it in.
-void GiveBackAtExit() {
-  tty::GiveBackAtExit();
-}
-
 // A positive number from the environment (LINES, COLUMNS), else 0.
 int EnvironmentNumber(const char* name) {
   const char* text = std::getenv(name);
@@ -132,7 +126,9 @@ std::unique_ptr<TtyTerminal> TtyTerminal::Open() {
   if (!isatty(STDOUT_FILENO)) return nullptr;
   std::unique_ptr<tty::KeyInput> input = tty::KeyInput::Open();
   if (input == nullptr) return nullptr;
-  static const bool at_exit_registered = std::atexit(GiveBackAtExit) == 0;
+  // Whatever way the program ends through exit(), the terminal is not left
+  // in the state the viewer put it in.
+  static const bool at_exit_registered = std::atexit(tty::GiveBackAtExit) == 0;
   (void)at_exit_registered;
   std::unique_ptr<TtyTerminal> terminal(new TtyTerminal());
   terminal->input_ = std::move(input);
