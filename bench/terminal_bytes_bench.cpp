@@ -13,7 +13,7 @@
 
 #include "platform/screen_memory.h"
 #include "platform/terminal.h"
-#include "platform/tty/ncurses_terminal.h"
+#include "platform/tty/tty_terminal.h"
 #include "platform/tty/pty_bytes.h"
 
 namespace {

@@ -27,7 +27,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The files go where the programs look for each other.
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 # The dependencies are those of the libraries the programs link
-# (dpkg-shlibdeps): libc6, libstdc++6, libncursesw6, libtinfo6 today, and
+# (dpkg-shlibdeps): libc6 and libtinfo6 today (libstdc++ is linked in), and
 # libcups2 once the viewer prints through CUPS.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)

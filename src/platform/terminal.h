@@ -1,5 +1,5 @@
 // What the screen and key input need from the user's terminal. The real
-// backend (ncursesw) and the headless twin for tests both implement it.
+// backend (TtyTerminal) and the headless twin for tests both implement it.
 #pragma once
 
 #include <csignal>

@@ -13,7 +13,7 @@ fail() { echo "package_test: $*" >&2; exit 1; }
   { cat "$work/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$work"/package/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libc6 libstdc++6 libncursesw6; do
+for package in libc6 libstdc++6 libtinfo6; do
   grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 if objdump -p "$build/viewer" | grep -q 'NEEDED.*libcups'; then

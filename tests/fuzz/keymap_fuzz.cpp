@@ -1,5 +1,5 @@
 // Fuzz target for the terminal key decoder: arbitrary bytes arrive at the
-// real terminal backend (ncursesw with the key definitions of $TERM, on a
+// real terminal backend (the key sequences of $TERM's description, on a
 // pseudo-terminal of its own) as if typed, and are read back as keys until
 // nothing waits. Any read outside a buffer, undefined behaviour, a hang, an
 // event that is not a key, or more keys than bytes is a finding. The test
@@ -19,14 +19,14 @@
 #include <optional>
 
 #include "platform/terminal.h"
-#include "platform/tty/ncurses_terminal.h"
+#include "platform/tty/tty_terminal.h"
 
 namespace {
 
 constexpr size_t kLongestInput = 512;  // well inside the terminal's input queue
 
 int g_master = -1;
-std::unique_ptr<platform::NcursesTerminal> g_terminal;
+std::unique_ptr<platform::TtyTerminal> g_terminal;
 
 void Fail(const char* what) {
   std::fprintf(stderr, "keymap_fuzz: %s\n", what);
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fcntl(g_master, F_SETFL, fcntl(g_master, F_GETFL) | O_NONBLOCK);
   if (dup2(slave, STDIN_FILENO) < 0 || dup2(slave, STDOUT_FILENO) < 0) Fail("dup2");
   close(slave);
-  g_terminal = platform::NcursesTerminal::Open();
+  g_terminal = platform::TtyTerminal::Open();
   if (!g_terminal) Fail("the terminal did not open (is $TERM known?)");
   NoFlowControl(STDIN_FILENO);
   DrainOutput();

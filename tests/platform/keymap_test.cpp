@@ -78,8 +78,8 @@ TEST(KeyMapTest, CommonSequencesGiveThePcKeys) {
   EXPECT_EQ(KeyOfSequence("\x1b[200~"), std::nullopt);
 }
 
-// ncurses keeps one key per sequence and cannot tell a sequence from a
-// longer one it begins: such a pair would lose one of the keys.
+// A sequence that begins a longer one would make the longer one's key wait
+// for the escape delay each time, and one listed twice would lose a key.
 TEST(KeyMapTest, NoSequenceIsListedTwiceOrBeginsAnother) {
   std::vector<const char*> sequences;
   for (const SequenceKey& entry : CommonSequences()) sequences.push_back(entry.sequence);
@@ -95,23 +95,24 @@ TEST(KeyMapTest, NoSequenceIsListedTwiceOrBeginsAnother) {
   }
 }
 
-TEST(KeyMapTest, EveryPcKeyHasItsOwnCodeOutsideNcursesOwnRange) {
-  std::vector<int> codes;
-  for (int extended = 0; extended < 2; ++extended) {
-    for (int code = 0; code < 256; ++code) {
-      Key key{extended == 1, static_cast<uint8_t>(code)};
-      int key_code = KeyCodeOf(key);
-      EXPECT_EQ(KeyOfCode(key_code), key);
-      EXPECT_GT(key_code, 0777) << "ncurses' own codes end at KEY_MAX (0777)";
-      EXPECT_LE(key_code, 0xFFFF) << "ncurses keeps key codes in 16 bits";
-      codes.push_back(key_code);
+// The description's strings win over the common ones where they are the
+// same sequence, and add the ones nobody lists.
+TEST(KeyMapTest, TheDescriptionWinsInTheSequenceTable) {
+  const ByteSequenceKey described[] = {{"\x1bOM", Chr('+')}, {"\x1b[1;6P", Ext(0x68)}};
+  const std::vector<ByteSequenceKey> table = KeySequenceTable(described);
+  auto key_of = [&](const std::string& sequence) -> std::optional<Key> {
+    std::optional<Key> found;
+    for (const ByteSequenceKey& entry : table) {
+      if (entry.sequence != sequence) continue;
+      EXPECT_FALSE(found) << Printable(sequence.c_str()) << " is listed twice";
+      found = entry.key;
     }
-  }
-  std::sort(codes.begin(), codes.end());
-  EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end());
-  for (int ncurses_code = 0; ncurses_code <= 0x1000; ++ncurses_code) {
-    ASSERT_EQ(KeyOfCode(ncurses_code), std::nullopt) << ncurses_code;
-  }
+    return found;
+  };
+  EXPECT_EQ(key_of("\x1bOM"), Chr('+'));
+  EXPECT_EQ(key_of("\x1b[1;6P"), Ext(0x68));
+  EXPECT_EQ(key_of("\x1b[A"), Ext(0x48));
+  EXPECT_EQ(table.size(), CommonSequences().size() + 1);
 }
 
 TEST(KeyMapTest, TypedCharacters) {
@@ -173,9 +174,9 @@ TEST(KeyMapTest, AltKeysGiveThePcAltScanCodes) {
 
 TEST(KeyMapTest, WhatFollowsAnEscape) {
   using Kind = EscapeOutcome::Kind;
-  auto c = [](int ch) { return Input{false, ch}; };
-  const Input kUpCode{true, KeyCodeOf(Ext(0x48))};
-  const Input kForeignCode{true, 0632};  // a code of ncurses' own, such as a resize
+  auto c = [](int ch) { return InputOfChar(static_cast<char32_t>(ch)); };
+  const Input kUpCode = InputOfKey(Ext(0x48));
+  const Input kResize{Input::Kind::kResize, 0, {}};
   struct Case {
     const char* name;
     std::vector<Input> after;
@@ -195,7 +196,7 @@ TEST(KeyMapTest, WhatFollowsAnEscape) {
       {"ESC ESC: Esc, and the second ESC again", {c(27)}, false, {Kind::kDoneKeepLast, Chr(27)}},
       {"ESC before a known key: that key", {kUpCode}, false, {Kind::kDone, Ext(0x48)}},
       {"ESC before a resize: Esc, then the resize",
-       {kForeignCode},
+       {kResize},
        false,
        {Kind::kDoneKeepLast, Chr(27)}},
       {"ESC O waits for its key", {c('O')}, false, {Kind::kNeedMore, {}}},

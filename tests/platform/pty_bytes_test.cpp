@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/screen_memory.h"
-#include "platform/tty/ncurses_terminal.h"
+#include "platform/tty/tty_terminal.h"
 
 namespace platform::tty {
 namespace {

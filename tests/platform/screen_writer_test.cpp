@@ -436,7 +436,7 @@ TEST(ScreenWriterTest, VgaPalette) {
 }
 
 // Before the terminal is handed over: attributes off, the cursor shown, at
-// the top left (where ncurses, which gives the terminal back, left it).
+// the top left, as a program taking the terminal over expects to find it.
 TEST(ScreenWriterTest, HandOverLeavesThePlainTerminal) {
   for (const Description& description : kDescriptions) {
     SCOPED_TRACE(description.name);

@@ -16,7 +16,7 @@ class KeyInput {
   KeyInput(const KeyInput&) = delete;
   KeyInput& operator=(const KeyInput&) = delete;
 
-  // The stream for ncurses and its descriptor for waiting; stdin, or the
+  // The stream and its descriptor, where the keys are read; stdin, or the
   // opened terminal, which this object closes.
   std::FILE* stream() const { return stream_; }
   int fd() const;

@@ -1,5 +1,6 @@
 #include "platform/tty/keymap.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -227,16 +228,15 @@ constexpr std::array<uint8_t, 26> kAltLetters = {
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
 };
 
-constexpr int kKeyCodeBase = 0x4000;  // ncurses numbers its own keys far below
 constexpr char32_t kEscChar = 0x1B;
 constexpr char32_t kDelete = 0x7F;
 constexpr size_t kLongestSequence = 32;
 
 bool IsChar(const Input& in, char32_t ch) {
-  return !in.is_code && in.value == static_cast<int>(ch);
+  return in.kind == Input::Kind::kChar && in.ch == ch;
 }
-bool InRange(const Input& in, int low, int high) {
-  return !in.is_code && in.value >= low && in.value <= high;
+bool InRange(const Input& in, char32_t low, char32_t high) {
+  return in.kind == Input::Kind::kChar && in.ch >= low && in.ch <= high;
 }
 
 EscapeOutcome Done(std::optional<Key> key) {
@@ -280,14 +280,20 @@ std::optional<Key> KeyOfSequence(const char* sequence) {
   return std::nullopt;
 }
 
-int KeyCodeOf(Key key) {
-  return kKeyCodeBase + (key.extended ? 0x100 : 0) + key.code;
-}
-
-std::optional<Key> KeyOfCode(int code) {
-  int offset = code - kKeyCodeBase;
-  if (offset < 0 || offset >= 0x200) return std::nullopt;
-  return Key{offset >= 0x100, static_cast<uint8_t>(offset & 0xFF)};
+std::vector<ByteSequenceKey> KeySequenceTable(std::span<const ByteSequenceKey> described) {
+  std::vector<ByteSequenceKey> table;
+  for (const SequenceKey& entry : kCommonSequences) table.push_back({entry.sequence, entry.key});
+  for (const ByteSequenceKey& entry : described) {
+    auto same = std::find_if(table.begin(), table.end(), [&](const ByteSequenceKey& known) {
+      return known.sequence == entry.sequence;
+    });
+    if (same != table.end()) {
+      same->key = entry.key;
+    } else {
+      table.push_back(entry);
+    }
+  }
+  return table;
 }
 
 std::optional<Key> KeyOfChar(char32_t ch) {
@@ -313,15 +319,13 @@ std::optional<Key> AltKeyOf(char32_t ch) {
 EscapeOutcome DecodeEscape(std::span<const Input> after, bool nothing_more) {
   if (after.empty()) return nothing_more ? Done(Chr(kEscChar)) : kNeedMore;
   const Input& first = after[0];
-  if (first.is_code) {
-    // ESC before a key ncurses recognised (Alt with that key): the key.
-    std::optional<Key> key = KeyOfCode(first.value);
-    return key ? Done(key) : KeepLast(Chr(kEscChar));
-  }
+  // ESC before a recognised key (Alt with that key): the key.
+  if (first.kind == Input::Kind::kKey) return Done(first.key);
+  if (first.kind == Input::Kind::kResize) return KeepLast(Chr(kEscChar));
   if (IsChar(first, kEscChar)) return KeepLast(Chr(kEscChar));
   if (IsChar(first, '[')) return DecodeControlSequence(after, nothing_more);
   if (IsChar(first, 'O')) return DecodeShiftedSequence(after, nothing_more);
-  return Done(AltKeyOf(static_cast<char32_t>(first.value)));
+  return Done(AltKeyOf(first.ch));
 }
 
 }  // namespace platform::tty

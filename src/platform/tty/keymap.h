@@ -1,12 +1,13 @@
 // How the keys of a terminal become the keys of the PC keyboard: a
 // character, or an extended key with its PC scan code (Up is {true, 0x48}).
 // Nothing here talks to the terminal: the tables name terminfo capabilities
-// and byte sequences, and the terminal backend feeds in what ncurses reads,
-// as plain numbers.
+// and byte sequences, and the terminal backend feeds in what it reads.
 #pragma once
 
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/terminal.h"
 
@@ -32,10 +33,17 @@ std::span<const SequenceKey> CommonSequences();
 // The PC key a sequence of CommonSequences() stands for.
 std::optional<Key> KeyOfSequence(const char* sequence);
 
-// The key codes the backend has ncurses report for the sequences above: one
-// code per PC key, clear of the codes ncurses hands out itself.
-int KeyCodeOf(Key key);
-std::optional<Key> KeyOfCode(int code);
+// A key sequence of this terminal: one of CommonSequences() or a string of
+// its description.
+struct ByteSequenceKey {
+  std::string sequence;
+  Key key;
+};
+
+// The sequences the terminal's keys may send: CommonSequences(), then the
+// ones its description names (`described`), which win where a sequence is
+// the same.
+std::vector<ByteSequenceKey> KeySequenceTable(std::span<const ByteSequenceKey> described);
 
 // A typed character: ASCII as itself, a character from U+0080 up as its
 // code page 437 code from 0x80 up (the glyphs of the control codes, such as
@@ -48,13 +56,20 @@ std::optional<Key> KeyOfChar(char32_t ch);
 // the Alt scan code (Alt+C is {true, 0x2E}). Nothing for other characters.
 std::optional<Key> AltKeyOf(char32_t ch);
 
-// One item of terminal input as ncurses delivers it: a character, or a key
-// code (ours from KeyCodeOf, or one of ncurses' own such as a resize).
+// One item of terminal input: a character, a key whose sequence was
+// recognised, or a change of the terminal's size.
 struct Input {
-  bool is_code = false;
-  int value = 0;
+  enum class Kind { kChar, kKey, kResize } kind = Kind::kChar;
+  char32_t ch = 0;  // kChar
+  Key key{};        // kKey
   friend bool operator==(const Input&, const Input&) = default;
 };
+inline Input InputOfChar(char32_t ch) {
+  return Input{Input::Kind::kChar, ch, {}};
+}
+inline Input InputOfKey(Key key) {
+  return Input{Input::Kind::kKey, 0, key};
+}
 
 // What an ESC and the input that came right after it make. kNeedMore: wait
 // (briefly) for the next item. kDone: all of it is used up; key is the key

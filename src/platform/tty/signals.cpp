@@ -21,6 +21,13 @@ void NoteSignal(int signal) {
   if (signal != SIGTSTP || g_pending_signal == 0) g_pending_signal = signal;
 }
 
+// The terminal's size changed (SIGWINCH) and nobody has asked yet.
+volatile std::sig_atomic_t g_resized = 0;
+
+void NoteResize(int) {
+  g_resized = 1;
+}
+
 // What a crash handler gives back (see PrepareCrashRestore). Written only
 // with every handler of ours in place and read only by the crash handler.
 struct CrashRestore {
@@ -40,17 +47,20 @@ alignas(16) char g_crash_stack[64 * 1024];
 // prepared strings, then the signal again by its default action (the
 // handler was set with SA_RESETHAND and SA_NODEFER, so it acts at once; a
 // fault returns to the faulting instruction, which faults again).
-void GiveBackAndCrash(int signal) {
-  if (g_crash.armed) {
-    g_crash.armed = 0;
-    tcsetattr(g_crash.terminal_fd, TCSANOW, &g_crash.modes);
-    size_t written = 0;
-    while (written < g_crash.length) {
-      ssize_t n = write(g_crash.output_fd, g_crash.text + written, g_crash.length - written);
-      if (n <= 0) break;
-      written += static_cast<size_t>(n);
-    }
+void GiveBackPrepared() {
+  if (!g_crash.armed) return;
+  g_crash.armed = 0;
+  tcsetattr(g_crash.terminal_fd, TCSANOW, &g_crash.modes);
+  size_t written = 0;
+  while (written < g_crash.length) {
+    ssize_t n = write(g_crash.output_fd, g_crash.text + written, g_crash.length - written);
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
   }
+}
+
+void GiveBackAndCrash(int signal) {
+  GiveBackPrepared();
   raise(signal);
 }
 
@@ -153,6 +163,11 @@ CaughtSignals::CaughtSignals() {
       Catch(signal);
     }
   }
+  struct sigaction resize_saved {};
+  if (sigaction(SIGWINCH, nullptr, &resize_saved) == 0) {
+    others_.emplace_back(SIGWINCH, resize_saved);
+    SetHandler(SIGWINCH, NoteResize);
+  }
   ProvideCrashStack();
   for (int signal : kCrashSignals) {
     if (std::optional<struct sigaction> saved = DefaultAction(signal)) {
@@ -183,7 +198,7 @@ Wake WaitForInput(int fd, int timeout_ms) {
   sigprocmask(SIG_BLOCK, &watched, &old);
   Wake wake;
   wake.signal = TakePendingSignal();
-  if (wake.signal == 0) {
+  if (wake.signal == 0 && g_resized == 0) {
     pollfd input{fd, POLLIN, 0};
     timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
     int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &limit, &old);
@@ -196,6 +211,20 @@ Wake WaitForInput(int fd, int timeout_ms) {
   }
   sigprocmask(SIG_SETMASK, &old, nullptr);
   return wake;
+}
+
+bool TakeResize() {
+  sigset_t watched = WatchedSignals();
+  sigset_t old;
+  sigprocmask(SIG_BLOCK, &watched, &old);
+  const bool resized = g_resized != 0;
+  g_resized = 0;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return resized;
+}
+
+void GiveBackAtExit() {
+  GiveBackPrepared();
 }
 
 bool EndingSignalNoted() {

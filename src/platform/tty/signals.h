@@ -39,11 +39,15 @@ inline constexpr std::array<int, 7> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SI
 void PrepareCrashRestore(int terminal_fd, int output_fd);
 void SetCrashRestoreText(std::string_view text);
 
+// The same, from exit() while the terminal is still taken over; nothing once
+// CaughtSignals has ended.
+void GiveBackAtExit();
+
 // While alive, the caught signals and the quit path's signals are noted
-// instead of acting, and the crash signals give the terminal back before
-// they act; a signal that was ignored when it started stays ignored, and one
-// of the others that already had a handler (a sanitizer's, say) keeps it.
-// The destructor puts back the handlers that were there before.
+// instead of acting, SIGWINCH is noted for TakeResize, and the crash signals give the terminal back
+// before they act; a signal that was ignored when it started stays ignored, and one of the others
+// that already had a handler (a sanitizer's, say) keeps it. The destructor puts back the handlers
+// that were there before.
 class CaughtSignals {
  public:
   CaughtSignals();
@@ -70,9 +74,14 @@ struct Wake {
 };
 
 // Waits until fd has input, a caught signal or SIGWINCH comes, or timeout_ms
-// passes (< 0: no time limit, 0: only looks). A signal noted before the call
-// ends it at once, so none is missed between looking and waiting.
+// passes (< 0: no time limit, 0: only looks). A signal or a resize noted
+// before the call ends it at once, so none is missed between looking and
+// waiting.
 Wake WaitForInput(int fd, int timeout_ms);
+
+// The terminal's size has changed (SIGWINCH came, while CaughtSignals
+// lives) since the last call.
+bool TakeResize();
 
 // A signal that asks the run to end has come and waits to be acted on (a
 // stop does not count). Safe to ask at any moment; nothing is taken.

@@ -11,13 +11,13 @@ namespace platform {
 std::unique_ptr<SystemServices> SystemServices::Open() {
   // Made first: it notes the signals ignored before the terminal catches any.
   auto processes = std::make_unique<SystemProcesses>();
-  std::unique_ptr<NcursesTerminal> terminal = NcursesTerminal::Open();
+  std::unique_ptr<TtyTerminal> terminal = TtyTerminal::Open();
   if (!terminal) return nullptr;
   return std::unique_ptr<SystemServices>(
       new SystemServices(std::move(terminal), std::move(processes)));
 }
 
-SystemServices::SystemServices(std::unique_ptr<NcursesTerminal> terminal,
+SystemServices::SystemServices(std::unique_ptr<TtyTerminal> terminal,
                                std::unique_ptr<SystemProcesses> processes)
     : terminal_(std::move(terminal)),
       output_files_(tty::EndingSignalNoted),

@@ -1,4 +1,4 @@
-// The real Services of a viewer run: the user's terminal (ncursesw), the
+// The real Services of a viewer run: the user's terminal (TtyTerminal), the
 // system clock, the file service and the printer channel, and the way the
 // run ends once the viewer has returned.
 #pragma once
@@ -9,7 +9,7 @@
 #include "platform/output/system_output_files.h"
 #include "platform/printer_channel.h"
 #include "platform/services.h"
-#include "platform/tty/ncurses_terminal.h"
+#include "platform/tty/tty_terminal.h"
 #include "platform/tty/system_clock.h"
 #include "platform/tty/system_disk.h"
 #include "platform/tty/system_processes.h"
@@ -19,7 +19,7 @@ namespace platform {
 class SystemServices {
  public:
   // Nothing when there is no terminal to show the book on (see
-  // NcursesTerminal::Open).
+  // TtyTerminal::Open).
   static std::unique_ptr<SystemServices> Open();
   SystemServices(const SystemServices&) = delete;
   SystemServices& operator=(const SystemServices&) = delete;
@@ -34,10 +34,10 @@ class SystemServices {
   int End(std::optional<QuitSignal> quit);
 
  private:
-  SystemServices(std::unique_ptr<NcursesTerminal> terminal,
+  SystemServices(std::unique_ptr<TtyTerminal> terminal,
                  std::unique_ptr<SystemProcesses> processes);
 
-  std::unique_ptr<NcursesTerminal> terminal_;
+  std::unique_ptr<TtyTerminal> terminal_;
   SystemClock clock_;
   SystemOutputFiles output_files_;
   std::unique_ptr<PrinterChannel> printer_;

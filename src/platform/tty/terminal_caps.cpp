@@ -75,6 +75,15 @@ TerminalCaps ReadTerminalCaps() {
   return caps;
 }
 
+bool OpenTerminalDescription(int fd) {
+  int error = 0;
+  return setupterm(nullptr, fd, &error) == OK;
+}
+
+void CloseTerminalDescription() {
+  if (cur_term != nullptr) del_curterm(cur_term);
+}
+
 bool LoadTerminalCaps(const char* name, TerminalCaps& caps) {
   TERMINAL* saved = cur_term;
   int error = 0;

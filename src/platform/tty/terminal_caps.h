@@ -24,7 +24,13 @@ struct TerminalCaps {
   int pairs = -1;
 };
 
-// The description of the terminal that ncurses (or setupterm) has set up.
+// Reads the description of $TERM for the terminal on fd (setupterm) and
+// makes it the current one; false when the database does not know it.
+// CloseTerminalDescription lets it go again.
+bool OpenTerminalDescription(int fd);
+void CloseTerminalDescription();
+
+// The current terminal description (see OpenTerminalDescription).
 TerminalCaps ReadTerminalCaps();
 
 // The description of a named terminal type from the terminal database, for

@@ -1,6 +1,6 @@
-// The user's terminal through ncursesw: shows the cell screen in the 16 PC
-// colours (or as a monochrome display), with the code page 437 glyphs, and
-// reads the keys as the PC keyboard would give them.
+// The user's terminal, driven from its terminal description: shows the cell
+// screen in the 16 PC colours (or as a monochrome display), with the code
+// page 437 glyphs, and reads the keys as the PC keyboard would give them.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "platform/key_buffer.h"
 #include "platform/terminal.h"
 #include "platform/tty/cell_look.h"
+#include "platform/tty/key_decoder.h"
 #include "platform/tty/key_input.h"
 #include "platform/tty/keymap.h"
 #include "platform/tty/screen_writer.h"
@@ -27,14 +28,14 @@ namespace platform {
 // ReadKey. Keys typed ahead while the program is busy are held as the PC
 // held them (see KeyBuffer); keys that come while it waits are all kept.
 // Only one may exist at a time.
-class NcursesTerminal : public Terminal {
+class TtyTerminal : public Terminal {
  public:
   // Nothing when standard output is not a terminal that the terminal
   // database knows, or no terminal gives keys (see tty::KeyInput).
-  static std::unique_ptr<NcursesTerminal> Open();
-  ~NcursesTerminal() override;
-  NcursesTerminal(const NcursesTerminal&) = delete;
-  NcursesTerminal& operator=(const NcursesTerminal&) = delete;
+  static std::unique_ptr<TtyTerminal> Open();
+  ~TtyTerminal() override;
+  TtyTerminal(const TtyTerminal&) = delete;
+  TtyTerminal& operator=(const TtyTerminal&) = delete;
 
   int Rows() override;
   int Columns() override;
@@ -46,16 +47,19 @@ class NcursesTerminal : public Terminal {
   void Reclaim() override;
 
  private:
-  NcursesTerminal() = default;
+  TtyTerminal() = default;
   bool Start();
   void Close();
   void ChooseCharacters();
   void SetUpWriter();
-  void DefineKeys();
+  void SetUpKeys();
+  void ReadSize();
+  void TakeOver();
+  void GiveBack();
   void ClearScreen();
-  void HandOverScreen();
   void RepaintAfterStop();
   void Send();
+  void ReadWaiting();
   std::optional<tty::Input> NextInput(int timeout_ms);
   void TakeTypedAhead(bool bounded);
   std::optional<KeyEvent> Translate(tty::Input input);
@@ -63,14 +67,20 @@ class NcursesTerminal : public Terminal {
   void ActOnSignal(int signal);
   void Suspend();
 
-  struct Curses;  // ncurses' own state for the terminal, kept out of this header
-  std::unique_ptr<tty::KeyInput> input_;  // outlives curses_, which reads from it
-  std::unique_ptr<Curses> curses_;
+  struct Modes;  // the terminal's modes as found and as the program sets them
+  std::unique_ptr<tty::KeyInput> input_;
+  std::unique_ptr<Modes> modes_;  // set while the terminal is open
   std::unique_ptr<tty::CaughtSignals> signals_;
   std::string saved_locale_;
   bool utf8_ = true;
   tty::ColourMode mode_ = tty::ColourMode::kMonochrome;
   bool released_ = false;
+  int rows_ = 25;
+  int columns_ = kColumns;
+
+  // What is sent on taking the terminal over (the alternate screen, the
+  // keypad's transmit mode) and on giving it back, the bell, the clearing.
+  std::string enter_, leave_, bell_, clear_;
 
   // Draws on the terminal; what it shows is invalid after a resize or a
   // Reclaim, when the next Present clears the terminal and draws everything.
@@ -78,12 +88,13 @@ class NcursesTerminal : public Terminal {
   std::string output_;  // the bytes of one Present, kept for its capacity
   bool shown_valid_ = false;
 
-  std::optional<tty::Input> pending_input_;  // read too far while decoding an escape
-  std::optional<QuitSignal> quit_;           // a signal to end the run, not yet reported
-  KeyBuffer typed_ahead_;                    // keys read, not yet reported
+  std::unique_ptr<tty::KeyDecoder> decoder_;  // the bytes read, not yet decoded
+  std::optional<tty::Input> pending_input_;   // read too far while decoding an escape
+  std::optional<QuitSignal> quit_;            // a signal to end the run, not yet reported
+  KeyBuffer typed_ahead_;                     // keys read, not yet reported
 };
 
-// The terminal of this program run, or nothing (see NcursesTerminal::Open).
+// The terminal of this program run, or nothing (see TtyTerminal::Open).
 std::unique_ptr<Terminal> OpenTerminal();
 
 }  // namespace platform
