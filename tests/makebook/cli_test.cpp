@@ -104,13 +104,39 @@ TEST_F(CliTest, HelpAndVersion) {
                            "       makebook bind IMAGE -o PROGRAM [--viewer PATH] [--force]\n"
                            "       makebook extract PROGRAM -o IMAGE\n"))
       << help.out;
-  for (const std::string command : {"image", "check", "build", "bind", "extract", "source"}) {
+  // Each option with a value that suits every command that takes it.
+  const std::vector<std::vector<std::string>> options = {
+      {"-o", dir_ / "out"},
+      {"--viewer", "v"},
+      {"--force"},
+      {"--cp437"},
+      {"--from", "markdown"},
+      {"--width", "40"},
+      {"--sections-level", "2"},
+      {"--transliterate"},
+  };
+  for (const std::string command :
+       {"image", "check", "build", "bind", "extract", "convert", "html", "source"}) {
     SCOPED_TRACE(command);
     const Result r = Run({command, "--help"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(r.out.starts_with("usage: makebook " + command + " ")) << r.out;
     EXPECT_NE(r.out.find("\nExample: makebook " + command + " "), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("  -o FILE") == std::string::npos, command == "check") << r.out;
+    // The help lists an option exactly when the command line takes it for
+    // the command: with a missing input a taken option ends in bad input (1),
+    // one that does not belong in bad usage (2).
+    for (const std::vector<std::string>& option : options) {
+      SCOPED_TRACE(option[0]);
+      std::vector<std::string> args = {command, dir_ / "missing"};
+      if (command != "check" && option[0] != "-o") {
+        args.insert(args.end(), options[0].begin(), options[0].end());
+      }
+      args.insert(args.end(), option.begin(), option.end());
+      const Result run = Run(args);
+      EXPECT_NE(run.exit_code, 0) << run.err;
+      const bool taken = run.exit_code == 1;
+      EXPECT_EQ(r.out.find("\n  " + option[0]) != std::string::npos, taken) << run.err << r.out;
+    }
   }
   const Result version = Run({"--version"});
   EXPECT_EQ(version.exit_code, 0);
