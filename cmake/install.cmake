@@ -26,10 +26,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The files go where the programs look for each other.
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
-# The dependencies are those of the libraries the programs link
-# (dpkg-shlibdeps): libc6 and libtinfo6 today (libstdc++ is linked in), and
-# libcups2 once the viewer prints through CUPS.
+# The dependencies are those of the libraries the programs link, as
+# dpkg-shlibdeps finds them (libc6, libstdc++6, libtinfo6, and the cmark-gfm
+# libraries that makebook reads Markdown with). libcups.so.2 is not
+# linked: the viewer loads it the first time it prints through CUPS, so
+# dpkg-shlibdeps does not see it. Without it the viewer still runs, sends
+# text to files and prints on a BOOK_PRINTER device; a CUPS printer is then
+# "not ready" on the bottom row. So libcups2 is recommended (libcups2t64
+# where the library took that name), not required.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2 | libcups2t64")
 include(CPack)
 
 # The manuals render without a warning.

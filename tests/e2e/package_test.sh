@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: "cpack -G DEB" makes it with the dependencies of the
-# libraries the programs link; unpacked into a fresh directory tree, its
-# makebook builds a book program with the viewer beside it, and the manuals
-# are there.
+# libraries the programs link and libcups2 recommended; unpacked into a fresh
+# directory tree, its makebook builds a book program with the viewer beside
+# it, and the manuals are there.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -18,6 +18,13 @@ for package in libc6 libstdc++6 libtinfo6; do
 done
 if objdump -p "$build/viewer" | grep -q 'NEEDED.*libcups'; then
   grep -q libcups <<<"$depends" || fail "the viewer links libcups, Depends lacks it: $depends"
+fi
+# The viewer loads libcups.so.2 at run time, which dpkg-shlibdeps does not
+# see; printing through CUPS is optional, so the package recommends it.
+if grep -qaF libcups.so.2 "$build/viewer"; then
+  recommends=$(dpkg-deb -f "$deb" Recommends)
+  grep -qw libcups2 <<<"$recommends" ||
+    fail "the viewer loads libcups.so.2, Recommends lacks libcups2: \"$recommends\""
 fi
 
 dpkg-deb -x "$deb" "$work/root"
