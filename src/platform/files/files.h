@@ -1,6 +1,7 @@
 // Whole files: read in one piece, and written so that no reader ever sees a
-// half-written file. makebook writes every output through here, and so does
-// the viewer when it sends text to a file.
+// half-written file. makebook reads and writes every file through here. The
+// viewer's file output (T) does not: T creates its file or cuts it to
+// nothing and writes it in place (platform/output/system_output_files.h).
 #pragma once
 
 #include <cstdint>
