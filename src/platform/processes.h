@@ -19,9 +19,11 @@ struct RunOutcome {
   // Why it could not be started, and the system's error number.
   Failure failure = Failure::kNone;
   int error = 0;
-  // A signal that asks the viewer to end (SIGTERM, SIGHUP) came while the
-  // program ran: the signal was passed on to it, and a program that did not
-  // end within a second was killed, so that none outlives the viewer.
+  // A signal that asks the viewer to end came while the program ran (any
+  // whose default action ends a program: SIGTERM, SIGHUP, SIGUSR1, ...; not
+  // the keyboard's, which are the program's): the same signal was passed on
+  // to it, and a program that did not end within a second was killed, so
+  // that none outlives the viewer.
   std::optional<QuitSignal> quit;
 };
 

@@ -54,7 +54,8 @@ class Terminal {
   virtual void Beep() = 0;
 
   // Hand the terminal to another program and take it back afterwards; the
-  // next Present draws the whole screen again.
+  // next Present draws the whole screen again. Rows() and Columns() give the
+  // size as it is on taking it back (it may have changed meanwhile).
   virtual void Release() = 0;
   virtual void Reclaim() = 0;
 };

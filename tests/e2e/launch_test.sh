@@ -5,8 +5,10 @@
 # page again; a program that crashes; one that spoils the swap file (254);
 # a missing program; a link with -P
 # that comes back at once; SIGTERM, SIGHUP and SIGINT to the viewer while a
-# program runs (the terminal's modes as before, the exit status); Ctrl+C,
-# Ctrl+Z and fg; no swap file left behind.
+# program runs (the terminal's modes as before, the exit status); a resize
+# while a program runs or during the pause (no processor time used, the
+# viewer drawn at the new size after); Ctrl+C, Ctrl+Z and fg; no swap file
+# left behind.
 # Usage: launch_test.sh <build dir>
 set -euo pipefail
 build=$(cd "${1:?usage: launch_test.sh <build dir>}" && pwd)
@@ -161,6 +163,44 @@ for case in TERM:143 HUP:129 USR1:138 ALRM:142 INT:0; do
   expect_ended "SIG$signal while a program runs" "$want"
   expect_modes_kept "SIG$signal"
   [[ $signal == INT || $(tmux_row 3) != "read: "* ]] || fail "the program went on after SIG$signal"
+done
+
+# --- A resize to 80x30 while the program runs, or during the pause: the
+# viewer goes on waiting without using processor time (a wait that no longer
+# blocks would use most of the second) and comes back drawn at the new size
+# (the pause after a resize on its next-to-last row) -------------------------
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+for stage in program pause; do
+  rm -f "$marks.pid"
+  start "cd '$work' && MARKS='$marks' XDG_RUNTIME_DIR='$work/run' PATH='$work/bin':\$PATH '$book'"
+  wait_row 2 "Some text before the links."
+  tmux_keys End
+  wait_row 23 "A link to a program that reads a line"
+  tmux_keys x
+  wait_row 2 "reading"
+  for _ in $(seq 250); do [[ -s $marks.pid ]] && break; sleep 0.02; done
+  viewer_pid=$(cat "$marks.pid")
+  if [[ $stage == pause ]]; then
+    tmux_keys "hello" Enter
+    wait_row 24 "$(centred "Press any key to return to text viewer")"
+  fi
+  tmux_cmd resize-window -t "$tmux_target" -x 80 -y 30
+  tmux_wait_var '#{pane_height}' 30
+  sleep 0.2
+  before=$(ticks "$viewer_pid")
+  sleep 1
+  after=$(ticks "$viewer_pid")
+  ((after - before <= 5)) ||
+    fail "after a resize during the $stage the viewer used $((after - before)) clock ticks in one second"
+  if [[ $stage == program ]]; then
+    tmux_keys "hello" Enter
+    wait_row 29 "$(centred "Press any key to return to text viewer")"
+  fi
+  tmux_keys Space
+  wait_row 23 "A link to a program that reads a line"
+  wait_row 30 "$(status 70 100)"
+  tmux_keys q
+  expect_ended "q after a resize during the $stage"
 done
 
 # --- With standard input redirected the keys come from the terminal: the

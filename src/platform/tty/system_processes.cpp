@@ -84,6 +84,15 @@ void Reap(pid_t pid, int options) {
   }
 }
 
+// tty::WaitForInput for the waits while the terminal is handed over: a
+// change of its size noted before does not end the wait at once (it would
+// end every wait of the loop, and the loop would spin). It is not needed:
+// the viewer reads the size again when it takes the terminal back.
+tty::Wake WaitPastResize(int fd, int timeout_ms) {
+  tty::TakeResize();
+  return tty::WaitForInput(fd, timeout_ms);
+}
+
 // Whether the process of pidfd ends within ms milliseconds.
 bool EndsWithin(int pidfd, int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -91,7 +100,7 @@ bool EndsWithin(int pidfd, int ms) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    const tty::Wake wake = tty::WaitForInput(pidfd, static_cast<int>(left.count()));
+    const tty::Wake wake = WaitPastResize(pidfd, static_cast<int>(left.count()));
     if (wake.readable || wake.hangup) return true;
   }
 }
@@ -112,7 +121,7 @@ std::optional<QuitSignal> WaitFor(pid_t pid) {
   }
   std::optional<QuitSignal> quit;
   for (;;) {
-    const tty::Wake wake = tty::WaitForInput(pidfd, -1);
+    const tty::Wake wake = WaitPastResize(pidfd, -1);
     if (wake.readable || wake.hangup) break;
     // The keyboard's signals are the program's (one noted just before it
     // started included); any other that is noted asks the viewer to end.
@@ -172,7 +181,7 @@ void UseUpKey(int fd) {
   std::array<char, 64> bytes{};
   do {
     if (read(fd, bytes.data(), bytes.size()) <= 0) return;
-  } while (tty::WaitForInput(fd, 30).readable);
+  } while (WaitPastResize(fd, 30).readable);
 }
 
 void AppendUtf8(std::string& out, char32_t ch) {
@@ -274,7 +283,7 @@ std::optional<QuitSignal> SystemProcesses::PauseForKey(std::string_view text) {
   }
   std::optional<QuitSignal> quit;
   for (;;) {
-    const tty::Wake wake = tty::WaitForInput(keyboard.fd(), -1);
+    const tty::Wake wake = WaitPastResize(keyboard.fd(), -1);
     if (wake.readable) {
       UseUpKey(keyboard.fd());
       break;
