@@ -94,6 +94,16 @@ TEST_F(CliTest, BadUsageExitsWithTwo) {
   }
 }
 
+// Help is read in a terminal of 80 columns: no line of it wraps there.
+void ExpectFitsEightyColumns(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    EXPECT_LE(end - start, 80U) << text.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
 TEST_F(CliTest, HelpAndVersion) {
   const Result help = Run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
@@ -104,6 +114,7 @@ TEST_F(CliTest, HelpAndVersion) {
                            "       makebook bind IMAGE -o PROGRAM [--viewer PATH] [--force]\n"
                            "       makebook extract PROGRAM -o IMAGE\n"))
       << help.out;
+  ExpectFitsEightyColumns(help.out);
   // Each option with a value that suits every command that takes it.
   const std::vector<std::vector<std::string>> options = {
       {"-o", dir_ / "out"},
@@ -122,6 +133,7 @@ TEST_F(CliTest, HelpAndVersion) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(r.out.starts_with("usage: makebook " + command + " ")) << r.out;
     EXPECT_NE(r.out.find("\nExample: makebook " + command + " "), std::string::npos) << r.out;
+    ExpectFitsEightyColumns(r.out);
     // The help lists an option exactly when the command line takes it for
     // the command: with a missing input a taken option ends in bad input (1),
     // one that does not belong in bad usage (2).
