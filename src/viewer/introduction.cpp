@@ -30,6 +30,7 @@ constexpr std::string_view kAbout =
     "\n"
     "Environment:\n"
     "  TERM                    the terminal type; it must be able to move the cursor\n"
+    "  LINES, COLUMNS          the terminal's size, in place of the one it reports\n"
     "  NO_COLOR                when set, black and white\n"
     "  COLORTERM               truecolor or 24bit: the PC's colours in direct colour\n"
     "  BOOK_PALETTE            terminal: the terminal's own 16 colours, not VGA's\n"
