@@ -152,9 +152,12 @@ std::string SectionId(int i) {
   return "section-" + std::to_string(i);
 }
 
+// Lines first to last in a <pre>. HTML drops a newline right after the open
+// tag, so one is written there: the first line stays whole when it is empty
+// (at margin 0 it is nothing but its newline).
 std::string Lines(manuscript::Manuscript& m, const Scheme& s, uint32_t first, uint32_t last,
                   std::set<uint8_t>& used) {
-  std::string out = "<pre>";
+  std::string out = "<pre>\n";
   for (uint32_t n = first; n <= last; ++n) {
     out += RowHtml(ShownLine(m, s, static_cast<uint16_t>(n)), s.normal, used);
   }

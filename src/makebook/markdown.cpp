@@ -124,6 +124,18 @@ struct SeenAt {
   int column = 0;
 };
 
+// The address of a link, listed at the end of its section.
+struct Note {
+  std::string address;
+  int line = 0;  // of the Markdown, where the link first stands
+};
+
+// The Markdown line that a text comes from, for the "~" in it: in a text
+// line of the book "~" is the page-break mark, which the reader never sees.
+// kShownText marks the argument of a directive (a title, a section name),
+// which shows "~" as itself.
+constexpr int kShownText = 0;
+
 struct Converter {
   std::vector<std::string_view> source_lines;  // of the Markdown
   std::vector<std::string> lines;              // of the book source
@@ -131,6 +143,7 @@ struct Converter {
   std::vector<Diagnostic> diagnostics;
   std::map<char32_t, SeenAt> first_seen;  // every character of the Markdown, where it first stands
   std::map<char32_t, SeenAt> unshown;     // the characters shown as "?"
+  std::map<int, int> lost_tildes;         // Markdown line: the "~" of its text
   size_t width = kScreenText;
   int margin = 0;
   std::vector<Container> containers;
@@ -139,7 +152,7 @@ struct Converter {
   int bullet_depth = 0;
   int block_line = 0;  // of the block being laid out
   int section_level = 0;
-  std::vector<std::string> notes;  // addresses of the links of this section
+  std::vector<Note> notes;  // of the links of this section
 };
 
 void Emit(Converter& c, std::string line, int markdown_line) {
@@ -174,8 +187,9 @@ bool StandsInText(uint8_t code) {
   }
 }
 
-void AddChar(Converter& c, char32_t ch, Emphasis e, Cells& out) {
+void AddChar(Converter& c, char32_t ch, Emphasis e, int line, Cells& out) {
   if (ch == U'\t' || ch == U'\n') ch = U' ';
+  if (ch == U'~' && line != kShownText) ++c.lost_tildes[line];
   const std::optional<uint8_t> code = ch < 0x20 || ch == 0x7F ? std::nullopt : Cp437Code(ch);
   if (code && StandsInText(*code)) {
     out.push_back({ch, e});
@@ -188,12 +202,35 @@ void AddChar(Converter& c, char32_t ch, Emphasis e, Cells& out) {
   }
 }
 
-void AddText(Converter& c, std::string_view utf8, Emphasis e, Cells& out) {
+// The text utf8 of Markdown line `line` (kShownText for a directive's
+// argument) as cells.
+void AddText(Converter& c, std::string_view utf8, Emphasis e, int line, Cells& out) {
   for (size_t i = 0; i < utf8.size();) {
     const Utf8Char u = DecodeUtf8(utf8, i);
-    AddChar(c, u.length == 0 ? U'\uFFFD' : u.code_point, e, out);
+    AddChar(c, u.length == 0 ? U'\uFFFD' : u.code_point, e, line, out);
     i += std::max<size_t>(u.length, 1);
   }
+}
+
+// The Markdown line an inline node starts on. The parser gives none for
+// some (an address written bare, made a link by the autolink extension):
+// then the line where the nodes before it end, one more for each line break
+// after them; the block's line when nothing tells.
+int LineOf(const Converter& c, cmark_node* node) {
+  int breaks = 0;
+  bool before = false;  // n stands before node, not at it or around it
+  for (cmark_node* n = node; n;) {
+    const cmark_node_type type = cmark_node_get_type(n);
+    if (before && (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK)) {
+      ++breaks;
+    } else {
+      const int line = before ? cmark_node_get_end_line(n) : cmark_node_get_start_line(n);
+      if (line > 0) return line + breaks;
+    }
+    before = cmark_node_previous(n) != nullptr;
+    n = before ? cmark_node_previous(n) : cmark_node_parent(n);
+  }
+  return c.block_line;
 }
 
 std::string_view TypeName(cmark_node* node) {
@@ -224,15 +261,16 @@ void AddNote(Converter& c, cmark_node* link, Emphasis e, Cells& out) {
   const std::string url = cmark_node_get_url(link) ? cmark_node_get_url(link) : "";
   const std::string text = PlainText(link);
   if (url.empty() || url == text || url == "mailto:" + text) return;
-  auto it = std::find(c.notes.begin(), c.notes.end(), url);
-  if (it == c.notes.end()) it = c.notes.insert(c.notes.end(), url);
-  AddText(c, "[" + std::to_string(it - c.notes.begin() + 1) + "]", e, out);
+  auto it = std::find_if(c.notes.begin(), c.notes.end(),
+                         [&](const Note& note) { return note.address == url; });
+  if (it == c.notes.end()) it = c.notes.insert(c.notes.end(), {url, LineOf(c, link)});
+  AddText(c, "[" + std::to_string(it - c.notes.begin() + 1) + "]", e, LineOf(c, link), out);
 }
 
 void AddInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
   switch (cmark_node_get_type(n)) {
     case CMARK_NODE_TEXT:
-      AddText(c, Literal(n), e, out);
+      AddText(c, Literal(n), e, LineOf(c, n), out);
       return;
     case CMARK_NODE_SOFTBREAK:
       out.push_back({U' ', e});
@@ -241,7 +279,7 @@ void AddInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
       out.push_back({U'\n', e});
       return;
     case CMARK_NODE_CODE:
-      AddText(c, Literal(n), Emphasis::kUnderline, out);
+      AddText(c, Literal(n), Emphasis::kUnderline, LineOf(c, n), out);
       return;
     case CMARK_NODE_HTML_INLINE:
       return;  // tags show nothing; the text between them stays
@@ -327,6 +365,12 @@ void LayOutBlocks(Converter& c, cmark_node* parent);
 void LayOutCode(Converter& c, cmark_node* node) {
   std::string_view code = Literal(node);
   if (code.ends_with('\n')) code.remove_suffix(1);
+  // A fenced block's code starts on the line after the fence.
+  int fence_length = 0;
+  int fence_offset = 0;
+  char fence = 0;
+  int at =
+      LineOf(c, node) + (cmark_node_get_fenced(node, &fence_length, &fence_offset, &fence) ? 1 : 0);
   for (std::string_view line : SplitLines(code)) {
     std::string expanded;  // tabs to the next multiple of eight
     size_t column = 0;
@@ -341,7 +385,7 @@ void LayOutCode(Converter& c, cmark_node* node) {
       }
     }
     Cells cells = PlainCells(U"  ");
-    AddText(c, expanded, Emphasis::kNone, cells);
+    AddText(c, expanded, Emphasis::kNone, at++, cells);
     EmitCells(c, cells);
   }
 }
@@ -498,7 +542,7 @@ int HeadingLevel(cmark_node* n) {
 // Text for a directive's argument: titles and names hold any code, no forms.
 std::string FieldChars(Converter& c, const std::string& utf8) {
   Cells cells;
-  AddText(c, utf8, Emphasis::kNone, cells);
+  AddText(c, utf8, Emphasis::kNone, kShownText, cells);
   std::string out;
   for (const Cell& cell : cells) AppendUtf8(out, cell.ch);
   return std::string(Strip(out));
@@ -539,7 +583,8 @@ void FlushNotes(Converter& c) {
   EmitBlank(c);
   for (size_t i = 0; i < c.notes.size(); ++i) {
     Cells line;
-    AddText(c, "[" + std::to_string(i + 1) + "] " + c.notes[i], Emphasis::kNone, line);
+    AddText(c, "[" + std::to_string(i + 1) + "] " + c.notes[i].address, Emphasis::kNone,
+            c.notes[i].line, line);
     EmitCells(c, line);
   }
   c.notes.clear();
@@ -649,6 +694,19 @@ void WarnUnshown(Converter& c) {
   }
 }
 
+// One warning for each Markdown line whose text holds a "~": the book has
+// no way to show one in a text line, and nobody writes one in Markdown to
+// break a printed page.
+void WarnLostTildes(Converter& c) {
+  for (const auto& [line, count] : c.lost_tildes) {
+    Warn(c, line,
+         (count == 1 ? std::string("the reader will not see this \"~\"")
+                     : "the reader will not see these " + std::to_string(count) + " \"~\"") +
+             ": in a book \"~\" is the page-break mark, which the screen does not show and files "
+             "leave out (printing begins a new page there)");
+  }
+}
+
 struct ParserDeleter {
   void operator()(cmark_parser* p) const { cmark_parser_free(p); }
 };
@@ -691,6 +749,7 @@ MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions&
       SectionLevel(c, title_from_heading ? cmark_node_next(first) : first, options.sections_level);
   LayOutDocument(c, document.get(), title_from_heading);
   WarnUnshown(c);
+  WarnLostTildes(c);
   MarkdownSource out;
   for (const std::string& line : c.lines) (out.source += line) += '\n';
   out.markdown_lines = std::move(c.markdown_lines);
@@ -706,7 +765,9 @@ MarkdownCompilation CompileMarkdown(std::string_view markdown, const MarkdownOpt
   out.compilation.diagnostics = converted.diagnostics;
   if (!HasErrors(converted.diagnostics)) {
     // Code blocks pass the screen's width on purpose: the reader scrolls.
-    Compilation compiled = CompileBook(converted.source, {.width_warnings = false});
+    // Every "~" of the text is warned about above, at its Markdown line.
+    Compilation compiled =
+        CompileBook(converted.source, {.width_warnings = false, .tilde_warnings = false});
     out.compilation.block = std::move(compiled.block);
     for (Diagnostic d : compiled.diagnostics) {
       const size_t k = static_cast<size_t>(d.line);

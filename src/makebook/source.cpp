@@ -322,7 +322,7 @@ void WarnAboutTilde(Parser& p, const Chars& chars, size_t first) {
 }
 
 void AddTextLine(Parser& p, const Chars& chars, size_t first) {
-  WarnAboutTilde(p, chars, first);
+  if (p.options.tilde_warnings) WarnAboutTilde(p, chars, first);
   std::optional<TextLine> line = ConvertTextLine(p, chars, first);
   if (!line) return;
   // A line with characters in the range of the dictionary codes is stored

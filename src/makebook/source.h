@@ -55,6 +55,9 @@ struct SourceOptions {
   bool transliterate = false;
   // Warn about text lines that pass the screen's 80 columns.
   bool width_warnings = true;
+  // Warn about a "~" that touches another character (a page-break mark all
+  // the same, as in ~/books).
+  bool tilde_warnings = true;
 };
 
 // Reads a whole book source. Errors name the line and, where it helps, the

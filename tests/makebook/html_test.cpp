@@ -1,7 +1,7 @@
 // The web page of a book: the titles, the table of contents, the lines in
 // their colours with HTML's special characters escaped, nothing from outside;
-// the refusal for a book without file output; and the page of the guide book
-// as headless Chromium reads it.
+// every line in its row, an empty first one too; the refusal for a book
+// without file output; and pages as headless Chromium reads them.
 #include "makebook/html.h"
 
 #include <gtest/gtest.h>
@@ -64,10 +64,10 @@ TEST(HtmlTest, PageHoldsTitlesContentsAndLines) {
       "<meta charset=\"utf-8\">\n<title>Tom &amp; &lt;Jerry&gt;</title>",
       "<h1>Tom &amp; &lt;Jerry&gt;</h1>\n<p>First &quot;menu&quot; title</p>\n<p>Second</p>",
       "<li><a href=\"#section-1\">One &amp; only</a></li>\n<li><a href=\"#section-2\">Two</a></li>",
-      "<main>\n<pre> Before the sections\n</pre>",
-      "<h2 id=\"section-1\">One &amp; only</h2>\n<pre> a <span class=\"a0e\">bold</span> word  "
+      "<main>\n<pre>\n Before the sections\n</pre>",
+      "<h2 id=\"section-1\">One &amp; only</h2>\n<pre>\n a <span class=\"a0e\">bold</span> word  "
       "&lt;tag&gt; &amp; &quot;quoted&quot;\n on screen only\n</pre>",
-      "<h2 id=\"section-2\">Two</h2>\n<pre> Press X\n ░ shade and é\n"
+      "<h2 id=\"section-2\">Two</h2>\n<pre>\n Press X\n ░ shade and é\n"
       "<span class=\"a1e\">███</span>\n</pre>",
       // Scheme 0: grey on black, bold yellow; the bars of the headings black on grey.
       "body{margin:0;padding:1em;font-family:monospace;color:#AAAAAA;background-color:#000000}",
@@ -87,9 +87,41 @@ TEST(HtmlTest, PageHoldsTitlesContentsAndLines) {
 TEST(HtmlTest, ABookWithoutSectionsIsOneBlockOfLines) {
   const std::string page = PageOf(".colours 10\nonly\nlines\n");
   EXPECT_FALSE(Holds(page, "<nav>"));
-  EXPECT_TRUE(Holds(page, "<main>\n<pre>only\nlines\n</pre>\n</main>")) << page;
+  EXPECT_TRUE(Holds(page, "<main>\n<pre>\nonly\nlines\n</pre>\n</main>")) << page;
   EXPECT_TRUE(Holds(page, "color:#FFFFFF;background-color:#0000AA}")) << page;  // scheme 10
   EXPECT_TRUE(Holds(page, "<title>Book</title>"));
+}
+
+// The text of each <pre> of a page as an HTML parser reads it: a newline
+// right after the open tag is dropped.
+std::vector<std::string> PreTexts(const std::string& page) {
+  std::vector<std::string> out;
+  for (size_t at = page.find("<pre>"); at != std::string::npos; at = page.find("<pre>", at)) {
+    at += 5;
+    if (page.compare(at, 1, "\n") == 0) ++at;
+    const size_t end = page.find("</pre>", at);
+    out.push_back(page.substr(at, end - at));
+  }
+  return out;
+}
+
+TEST(HtmlTest, EveryLineKeepsItsRowEvenAnEmptyFirstOne) {
+  const struct {
+    const char* name;
+    std::string source;
+    std::vector<std::string> pres;
+  } cases[] = {
+      {"text first", "x\n", {"x\n"}},
+      {"the page starts with an empty line", "\nfirst\n", {"\nfirst\n"}},
+      {"two empty lines", "\n\nx\n", {"\n\nx\n"}},
+      {"a section starts with an empty line",
+       "before\n.section One\n\nafter\n.section Two\nx\n",
+       {"before\n", "\nafter\n", "x\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PreTexts(PageOf(c.source)), c.pres);
+  }
 }
 
 TEST(HtmlTest, OnlyABookThatAllowsFileOutputMakesAPage) {
@@ -125,9 +157,9 @@ TEST(HtmlTest, ImagesProgramsAndSourcesAllMakeThePage) {
     const char* input;
     const char* holds;
   } cases[] = {
-      {"b.book", "<pre>Text\n</pre>"},
-      {"b.txt", "<pre>Text\n</pre>"},  // no block, no NUL byte: a source
-      {"b.img", "<pre>Text\n</pre>"},
+      {"b.book", "<pre>\nText\n</pre>"},
+      {"b.txt", "<pre>\nText\n</pre>"},  // no block, no NUL byte: a source
+      {"b.img", "<pre>\nText\n</pre>"},
       {"b.md", "<h2 id=\"section-2\">U</h2>"},
   };
   for (const auto& c : cases) {
@@ -187,23 +219,31 @@ std::string SampleLine(manuscript::Manuscript& m) {
   return {};
 }
 
+// The page as headless Chromium reads it, written back as HTML: a fresh
+// profile in dir, nothing fetched, no sandbox only where it cannot work (as
+// root). Empty, with a failure, when Chromium fails.
+std::string ChromiumDom(const makebook_test::TempDir& dir, const std::string& page) {
+  const std::string command =
+      "chromium --headless --disable-gpu --disable-quic --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync "
+      "--user-data-dir=" +
+      Quoted(dir / "profile") + " $([ \"$(id -u)\" = 0 ] && echo --no-sandbox) --dump-dom " +
+      Quoted("file://" + page) + " >" + Quoted(dir / "dom.html") + " 2>" +
+      Quoted(dir / "chromium.log");
+  const int status = std::system(command.c_str());
+  const std::string dom = ReadText(dir / "dom.html");
+  if (status != 0 || dom.empty()) ADD_FAILURE() << ReadText(dir / "chromium.log");
+  return status == 0 ? dom : "";
+}
+
 TEST(HtmlTest, ChromiumFindsTheSectionsAndTheLinesOfTheGuide) {
   const std::string guide = BuildDir() + "/books/guide.img";
   ASSERT_TRUE(fs::exists(guide)) << guide << " is missing: build the guide_image target";
   makebook_test::TempDir dir;
   std::string err;
   ASSERT_EQ(MakePage(guide, dir / "guide.html", &err), 0) << err;
-  // A fresh profile, nothing fetched, no sandbox only where it cannot work (as root).
-  const std::string command =
-      "chromium --headless --disable-gpu --disable-quic --no-first-run "
-      "--disable-background-networking --disable-component-update --disable-sync "
-      "--user-data-dir=" +
-      Quoted(dir / "profile") + " $([ \"$(id -u)\" = 0 ] && echo --no-sandbox) --dump-dom " +
-      Quoted("file://" + dir / "guide.html") + " >" + Quoted(dir / "dom.html") + " 2>" +
-      Quoted(dir / "chromium.log");
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(dir / "chromium.log");
-  const std::string dom = ReadText(dir / "dom.html");
-  ASSERT_FALSE(dom.empty()) << ReadText(dir / "chromium.log");
+  const std::string dom = ChromiumDom(dir, dir / "guide.html");
+  ASSERT_FALSE(dom.empty());
 
   const std::string image = ReadText(guide);
   manuscript::Manuscript m =
@@ -219,6 +259,30 @@ TEST(HtmlTest, ChromiumFindsTheSectionsAndTheLinesOfTheGuide) {
   const std::string sample = SampleLine(m);
   ASSERT_FALSE(sample.empty());
   EXPECT_TRUE(Holds(dom, DomText(sample) + "\n")) << sample;
+}
+
+// HTML drops a newline right after <pre>: the empty first line of a page or
+// a section at margin 0 is still there for the browser. Chromium writes a
+// <pre>'s text back as it holds it, so that line shows as a newline first.
+TEST(HtmlTest, ChromiumKeepsTheEmptyFirstLineOfAPageAndASection) {
+  makebook_test::TempDir dir;
+  WriteText(dir / "b.book", "\nbefore\n.section One\n\nafter\n.section Two\nx\n");
+  std::string err;
+  ASSERT_EQ(MakePage(dir / "b.book", dir / "b.html", &err), 0) << err;
+  const std::string dom = ChromiumDom(dir, dir / "b.html");
+  ASSERT_FALSE(dom.empty());
+  const struct {
+    const char* name;
+    const char* holds;
+  } cases[] = {
+      {"the page's first line", "<main>\n<pre>\nbefore\n</pre>"},
+      {"a section's first line", "<h2 id=\"section-1\">One</h2>\n<pre>\nafter\n</pre>"},
+      {"a section that starts with text", "<h2 id=\"section-2\">Two</h2>\n<pre>x\n</pre>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(Holds(dom, c.holds)) << dom;
+  }
 }
 
 }  // namespace

@@ -153,6 +153,15 @@ TEST(MarkdownTest, TitleAndSections) {
 }
 
 TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
+  const std::string unseen =
+      "the page-break mark, which the screen does not show and files leave out (printing begins "
+      "a new page there)";
+  const std::string one_tilde =
+      ": warning: the reader will not see this \"~\": in a book \"~\" is " + unseen;
+  const auto tildes = [&](int count) {
+    return ": warning: the reader will not see these " + std::to_string(count) +
+           " \"~\": in a book \"~\" is " + unseen;
+  };
   const struct {
     const char* name;
     std::string markdown;
@@ -190,6 +199,33 @@ TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
        "",
        {},
        {"book: error: the book has no stored lines; it needs at least one"}},
+      {"a tilde between blanks", "about 5 ~ 6\n", {}, {"book:1" + one_tilde}},
+      {"a tilde alone in a paragraph", "a\n\n~\n", {}, {"book:3" + one_tilde}},
+      {"a tilde in a path", "see ~/bin\n", {}, {"book:1" + one_tilde}},
+      {"the line of a paragraph that holds it", "one\ntwo ~ three ~\n", {}, {"book:2" + tildes(2)}},
+      {"code spans and the lines of a code block",
+       "run `cd ~`\n\n```\ncd ~\nls\nls ~ ~/x\n```\n\n    ~\n",
+       {},
+       {"book:1" + one_tilde, "book:4" + one_tilde, "book:6" + tildes(2), "book:9" + one_tilde}},
+      {"escaped and as an entity", "\\~ and &#126;\n", {}, {"book:1" + tildes(2)}},
+      {"a table cell and a list item",
+       "| a~ |\n|---|\n| b |\n\n- x\n- y ~\n",
+       {},
+       {"book:1" + one_tilde, "book:6" + one_tilde}},
+      {"a link address in the notes", "[home](https://x.org/~me)\n", {}, {"book:1" + one_tilde}},
+      {"a bare address after a line break",
+       "one\ntwo https://y.org/~you\n",
+       {},
+       {"book:2" + one_tilde}},
+      {"a heading's bold line, not its section name",
+       "# T\n\n## A ~ B\n\nx\n\n## C\n\ny\n",
+       {},
+       {"book:3" + one_tilde}},
+      {"titles and information lines show it",
+       "---\ntitle: a~b\ninfo: [x ~ y]\n---\ntext\n",
+       {},
+       {}},
+      {"strikethrough and a tilde fence are no text", "~~gone~~ x\n\n~~~\ncode\n~~~\n", {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
