@@ -65,6 +65,23 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
+// Where the first comma outside quotes stands in a list's text (npos when
+// none): "a, b" and 'a, b' are one value.
+size_t ListComma(std::string_view list) {
+  char quote = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const char ch = list[i];
+    if (quote != 0) {
+      if (ch == quote) quote = 0;
+    } else if (ch == '"' || ch == '\'') {
+      quote = ch;
+    } else if (ch == ',') {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 // "[a, b]" as a list; anything else as one value.
 std::vector<std::string> Values(std::string_view value) {
   value = Strip(value);
@@ -72,7 +89,7 @@ std::vector<std::string> Values(std::string_view value) {
   std::vector<std::string> out;
   value = value.substr(1, value.size() - 2);
   while (!Strip(value).empty()) {
-    const size_t comma = value.find(',');
+    const size_t comma = ListComma(value);
     out.push_back(Unquoted(value.substr(0, comma)));
     value.remove_prefix(comma == std::string_view::npos ? value.size() : comma + 1);
   }

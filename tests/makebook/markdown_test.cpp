@@ -152,6 +152,32 @@ TEST(MarkdownTest, TitleAndSections) {
   }
 }
 
+TEST(MarkdownTest, FrontMatterLists) {
+  const struct {
+    const char* name;
+    std::string front_matter;
+    std::vector<std::string> menu_titles;
+  } cases[] = {
+      {"a list in brackets", "menu-title: [One, Two]", {"One", "Two"}},
+      {"quotes keep a comma",
+       "menu-title: [\"One, more\", 'Two, too', Three]",
+       {"One, more", "Two, too", "Three"}},
+      {"item lines", "menu-title:\n  - \"One, more\"\n  - Two", {"One, more", "Two"}},
+      {"one value", "menu-title: One, more", {"One, more"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built =
+        CompileMarkdown("---\n" + c.front_matter + "\n---\ntext\n", {});
+    ASSERT_FALSE(built.compilation.block.empty()) << built.source;
+    std::vector<std::string> titles;
+    for (const auto& t : makebook::ParseBook(built.source).book.menu_titles) {
+      titles.push_back(t.text);
+    }
+    EXPECT_EQ(titles, c.menu_titles);
+  }
+}
+
 TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
   const std::string unseen =
       "the page-break mark, which the screen does not show and files leave out (printing begins "
