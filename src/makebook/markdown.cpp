@@ -280,8 +280,9 @@ void AddNote(Converter& c, cmark_node* link, Emphasis e, Cells& out) {
   if (url.empty() || url == text || url == "mailto:" + text) return;
   auto it = std::find_if(c.notes.begin(), c.notes.end(),
                          [&](const Note& note) { return note.address == url; });
-  if (it == c.notes.end()) it = c.notes.insert(c.notes.end(), {url, LineOf(c, link)});
-  AddText(c, "[" + std::to_string(it - c.notes.begin() + 1) + "]", e, LineOf(c, link), out);
+  const int line = LineOf(c, link);
+  if (it == c.notes.end()) it = c.notes.insert(c.notes.end(), {url, line});
+  AddText(c, "[" + std::to_string(it - c.notes.begin() + 1) + "]", e, line, out);
 }
 
 void AddInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
