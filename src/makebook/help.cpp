@@ -9,7 +9,8 @@ struct Help {
   std::string_view command;
   std::string_view text;  // usage, what it does, its own options
   std::string_view example;
-  bool reads_source = false;  // takes the options of kReading
+  bool reads_source = false;  // takes the options of kReading and kLayout
+  bool lays_out = false;      // takes the options of kLayout
 };
 
 // The options of every command that writes a file.
@@ -19,16 +20,19 @@ constexpr std::string_view kWriting =
     "                 straight into\n"
     "  --force        replace a write-protected FILE (it keeps its permissions)\n";
 
+// The options of every command that lays out Markdown.
+constexpr std::string_view kLayout =
+    "  --width N      Markdown: wrap text at N columns, 20 to 255 (by default 78 less\n"
+    "                 the margin)\n"
+    "  --sections-level N\n"
+    "                 Markdown: headings of level N, 1 to 6, start the sections\n";
+
 // The options of every command that compiles a source, Markdown or a book
-// source.
+// source, beside those of kLayout.
 constexpr std::string_view kReading =
     "  --from FORMAT  read the input as \"markdown\" or as a \"book\" source, whatever\n"
     "                 its name (by default a name ending in .md or .markdown is\n"
     "                 Markdown)\n"
-    "  --width N      Markdown: wrap text at N columns, 20 to 255 (by default 78 less\n"
-    "                 the margin)\n"
-    "  --sections-level N\n"
-    "                 Markdown: headings of level N, 1 to 6, start the sections\n"
     "  --transliterate\n"
     "                 a book source: replace typographic characters that code page\n"
     "                 437 lacks, with a warning, instead of failing on them\n";
@@ -74,14 +78,10 @@ constexpr std::array<Help, 8> kHelps = {{
      "that source gives the same book as building the Markdown.\n"
      "  --from markdown  changes nothing: MARKDOWN is read as Markdown whatever its\n"
      "                 name (--from book is refused)\n"
-     "  --width N      wrap text at N columns, 20 to 255 (by default 78 less the\n"
-     "                 margin)\n"
-     "  --sections-level N\n"
-     "                 headings of level N, 1 to 6, start the sections\n"
      "  --transliterate\n"
      "                 changes nothing: typographic characters that code page 437\n"
      "                 lacks always take their plain forms in Markdown\n",
-     "makebook convert NOTES.md -o NOTES.book"},
+     "makebook convert NOTES.md -o NOTES.book", false, true},
     {"html",
      "usage: makebook html FILE -o PAGE.html [--from FORMAT] [--width N]\n"
      "       [--sections-level N] [--transliterate] [--force]\n"
@@ -105,6 +105,7 @@ std::string CommandHelp(std::string_view command) {
     if (h.command != command) continue;
     std::string out(h.text);
     if (h.reads_source) out += kReading;
+    if (h.reads_source || h.lays_out) out += kLayout;
     if (command != "check") out += kWriting;
     return out + "Example: " + std::string(h.example) + "\n";
   }
