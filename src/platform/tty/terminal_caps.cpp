@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <term.h>
 
+#include <charconv>
 #include <string_view>
 
 namespace platform::tty {
@@ -102,10 +103,17 @@ bool LoadTerminalCaps(const char* name, TerminalCaps& caps) {
 
 namespace {
 
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end.ptr);
+}
+
 // The common form of cursor addressing and moves (ESC [ %i%p1%d ; %p2%d H):
-// only %i, %p1, %p2, %d and %% in it. Expanded here in a few steps; any other
-// form goes to tparm, which interprets the whole language at some cost.
-bool ExpandSimple(const std::string& cap, int p1, int p2, std::string& out) {
+// only %i, %p1, %p2, %d and %% in it. Expanded here in a few steps, onto
+// out; false (out then holds a part of it) for any other form, which goes
+// to tparm, which interprets the whole language at some cost.
+bool AppendSimple(const std::string& cap, int p1, int p2, std::string& out) {
   int params[2] = {p1, p2};
   int pushed = -1;
   for (size_t i = 0; i < cap.size(); ++i) {
@@ -123,7 +131,7 @@ bool ExpandSimple(const std::string& cap, int p1, int p2, std::string& out) {
     } else if (op == 'p' && i + 1 < cap.size() && (cap[i + 1] == '1' || cap[i + 1] == '2')) {
       pushed = params[cap[++i] - '1'];
     } else if (op == 'd' && pushed >= 0) {
-      out += std::to_string(pushed);
+      AppendNumber(out, pushed);
       pushed = -1;
     } else {
       return false;
@@ -134,12 +142,19 @@ bool ExpandSimple(const std::string& cap, int p1, int p2, std::string& out) {
 
 }  // namespace
 
-std::string Expand(const std::string& cap, int p1, int p2) {
-  if (cap.empty()) return std::string();
-  std::string simple;
-  if (p1 >= 0 && p2 >= 0 && ExpandSimple(cap, p1, p2, simple)) return simple;
+void AppendExpanded(std::string& out, const std::string& cap, int p1, int p2) {
+  if (cap.empty()) return;
+  const size_t start = out.size();
+  if (p1 >= 0 && p2 >= 0 && AppendSimple(cap, p1, p2, out)) return;
+  out.resize(start);
   const char* expanded = tiparm(cap.c_str(), p1, p2);
-  return expanded != nullptr ? std::string(expanded) : std::string();
+  if (expanded != nullptr) out += expanded;
+}
+
+std::string Expand(const std::string& cap, int p1, int p2) {
+  std::string expanded;
+  AppendExpanded(expanded, cap, p1, p2);
+  return expanded;
 }
 
 }  // namespace platform::tty

@@ -38,7 +38,9 @@ TerminalCaps ReadTerminalCaps();
 // when the database does not know it. Leaves the current terminal as it was.
 bool LoadTerminalCaps(const char* name, TerminalCaps& caps);
 
-// A parameterised string with its parameters filled in (terminfo's tparm).
+// A parameterised string with its parameters filled in (terminfo's tparm);
+// AppendExpanded puts it at the end of out.
 std::string Expand(const std::string& cap, int p1, int p2 = 0);
+void AppendExpanded(std::string& out, const std::string& cap, int p1, int p2 = 0);
 
 }  // namespace platform::tty

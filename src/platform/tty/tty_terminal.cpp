@@ -155,7 +155,9 @@ bool TtyTerminal::Start() {
   }
   SetUpWriter();
   SetUpKeys();
-  enter_ = UnpaddedCapability("smcup") + UnpaddedCapability("smkx");
+  const std::string alternate = UnpaddedCapability("smcup");
+  alternate_screen_ = !alternate.empty() && !UnpaddedCapability("rmcup").empty();
+  enter_ = alternate + UnpaddedCapability("smkx");
   leave_ = UnpaddedCapability("rmcup") + UnpaddedCapability("rmkx");
   bell_ = UnpaddedCapability("bel");
   if (bell_.empty()) bell_ = UnpaddedCapability("flash");
@@ -216,7 +218,8 @@ void TtyTerminal::SetUpWriter() {
   const tty::WriterColours colours = tty::ChooseWriterColours(
       caps, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("BOOK_PALETTE"));
   mode_ = colours.mode;
-  writer_ = std::make_unique<tty::ScreenWriter>(std::move(caps), mode_, utf8_, colours.palette);
+  writer_ = std::make_unique<tty::ScreenWriter>(std::move(caps), mode_, utf8_, colours.palette,
+                                                colours.black_is_default);
 }
 
 // The common sequences, and what the terminal description says, which wins
@@ -263,6 +266,12 @@ void TtyTerminal::Present(const ScreenMemory& screen) {
   output_.clear();
   writer_->Update(screen, rows_, columns_, output_);
   Send();
+}
+
+// Leaving the alternate screen shows the one found at the start: the last
+// one of the program is not drawn.
+void TtyTerminal::PresentBeforeHandOver(const ScreenMemory& screen) {
+  if (!alternate_screen_) Present(screen);
 }
 
 void TtyTerminal::ClearScreen() {

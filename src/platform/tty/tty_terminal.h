@@ -41,6 +41,7 @@ class TtyTerminal : public Terminal {
   int Columns() override;
   bool HasColour() override;
   void Present(const ScreenMemory& screen) override;
+  void PresentBeforeHandOver(const ScreenMemory& screen) override;
   std::optional<KeyEvent> ReadKey(int timeout_ms) override;
   void Beep() override;
   void Release() override;
@@ -81,6 +82,7 @@ class TtyTerminal : public Terminal {
   // What is sent on taking the terminal over (the alternate screen, the
   // keypad's transmit mode) and on giving it back, the bell, the clearing.
   std::string enter_, leave_, bell_, clear_;
+  bool alternate_screen_ = false;  // handing over shows the screen found at the start
 
   // Draws on the terminal; what it shows is invalid after a resize or a
   // Reclaim, when the next Present clears the terminal and draws everything.
