@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/terminal.h"
@@ -29,6 +30,10 @@ struct SequenceKey {
 
 std::span<const NamedKey> TerminfoKeys();
 std::span<const SequenceKey> CommonSequences();
+
+// The place of a capability name in TerminfoKeys(), or -1 when it names no
+// key there.
+int TerminfoKeyIndex(std::string_view capability);
 
 // The PC key a sequence of CommonSequences() stands for.
 std::optional<Key> KeyOfSequence(const char* sequence);

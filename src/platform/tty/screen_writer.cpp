@@ -347,10 +347,39 @@ void ScreenWriter::DrawRow(const Cell* wanted, int row, std::string& out) {
       }
     }
     WriteCell(cell, row, column, out);
-    ++column;
+    column = WriteAlike(wanted, shown, stale, column + 1, last, run_end, out);
   }
   std::memcpy(shown, wanted, sizeof(Cell) * kColumns);
   stale_[static_cast<size_t>(row)] = 0;
+}
+
+// After a cell written with WriteCell: the changed cells that follow it in
+// the same attribute, up to `last`, as their glyphs alone (the cursor and
+// the pen are where they should be), until a run of equal cells begins that
+// the caller may erase or repeat. Gives the column to go on from.
+int ScreenWriter::WriteAlike(const Cell* wanted, const Cell* shown, bool stale, int column,
+                             int last, int& run_end, std::string& out) {
+  for (; column <= last && column_ < columns_; ++column) {
+    const Cell cell = wanted[column];
+    if (cell.attr != pen_attr_ || (!stale && cell == shown[column])) break;
+    if (column >= run_end) {
+      run_end = column + 1;
+      while (run_end < columns_ && wanted[run_end] == cell) ++run_end;
+      if (run_end - column >= kShortestRun) {
+        run_end = column;  // measured again by the caller
+        break;
+      }
+    }
+    const Glyph& glyph = GlyphOf(cell);
+    if (glyph.size == 1) {
+      out += glyph.bytes[0];
+    } else {
+      out.append(glyph.bytes.data(), glyph.size);
+    }
+    ++column_;
+  }
+  if (column_ >= columns_) position_known_ = false;
+  return column;
 }
 
 // A run of equal cells [column, run_end) erased to the end of the row or

@@ -110,6 +110,8 @@ class ScreenWriter {
   int Changed(const Cell* wanted, const Cell* shown, bool stale, int from, int to) const;
   bool WriteRun(const Cell* wanted, int row, int column, int run_end, int last, std::string& out);
   void WriteCell(Cell cell, int row, int column, std::string& out);
+  int WriteAlike(const Cell* wanted, const Cell* shown, bool stale, int column, int last,
+                 int& run_end, std::string& out);
   void MoveTo(int row, int column, const Cell* row_cells, std::string& out);
   Step Horizontal(int from, int to, const Cell* row_cells);
   Step Vertical(int from, int to);

@@ -4,7 +4,11 @@
 #include <term.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
+
+#include "platform/tty/keymap.h"
 
 namespace platform::tty {
 namespace {
@@ -76,7 +80,35 @@ TerminalCaps ReadTerminalCaps() {
   return caps;
 }
 
+// One pass over the strings the description holds, standard and extended,
+// instead of a tigetstr that looks for each name in turn. The description
+// is read as term.h's own macros read it.
+std::vector<const char*> DescribedKeyStrings() {
+  std::vector<const char*> found(TerminfoKeys().size(), nullptr);
+  const auto* type = reinterpret_cast<const TERMTYPE*>(cur_term);
+  if (type == nullptr) return found;
+  auto note = [&](const char* name, const char* value) {
+    if (name == nullptr || name[0] != 'k' || value == nullptr ||
+        value == reinterpret_cast<const char*>(-1) || value[0] == '\0') {
+      return;
+    }
+    const int index = TerminfoKeyIndex(name);
+    if (index >= 0) found[static_cast<size_t>(index)] = value;
+  };
+  const int standard = type->num_Strings - type->ext_Strings;
+  for (int i = 0; i < standard && i < STRCOUNT; ++i) note(strnames[i], type->Strings[i]);
+  const int names_before = type->ext_Booleans + type->ext_Numbers;
+  for (int i = 0; i < type->ext_Strings; ++i) {
+    note(type->ext_Names[names_before + i], type->Strings[standard + i]);
+  }
+  return found;
+}
+
 bool OpenTerminalDescription(int fd) {
+  const char* term = std::getenv("TERM");
+  const char* current = cur_term != nullptr ? termname() : nullptr;
+  if (term != nullptr && current != nullptr && std::strcmp(term, current) == 0) return true;
+  CloseTerminalDescription();
   int error = 0;
   return setupterm(nullptr, fd, &error) == OK;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform::tty {
 
@@ -25,13 +26,18 @@ struct TerminalCaps {
 };
 
 // Reads the description of $TERM for the terminal on fd (setupterm) and
-// makes it the current one; false when the database does not know it.
+// makes it the current one, unless the current one is that of $TERM already
+// (CheckTermType leaves it); false when the database does not know it.
 // CloseTerminalDescription lets it go again.
 bool OpenTerminalDescription(int fd);
 void CloseTerminalDescription();
 
 // The current terminal description (see OpenTerminalDescription).
 TerminalCaps ReadTerminalCaps();
+
+// The key strings of the current description, by the places of their names
+// in TerminfoKeys() (keymap.h); null where it has none.
+std::vector<const char*> DescribedKeyStrings();
 
 // The description of a named terminal type from the terminal database, for
 // tests and measurements; nothing (has_colours false, every string empty)

@@ -225,12 +225,11 @@ void TtyTerminal::SetUpWriter() {
 // The common sequences, and what the terminal description says, which wins
 // where the two differ.
 void TtyTerminal::SetUpKeys() {
+  const std::vector<const char*> strings = tty::DescribedKeyStrings();
+  const std::span<const tty::NamedKey> named = tty::TerminfoKeys();
   std::vector<tty::ByteSequenceKey> described;
-  for (const tty::NamedKey& entry : tty::TerminfoKeys()) {
-    const char* sequence = tigetstr(entry.capability);
-    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1) || *sequence == '\0')
-      continue;
-    described.push_back({sequence, entry.key});
+  for (size_t i = 0; i < named.size(); ++i) {
+    if (strings[i] != nullptr) described.push_back({strings[i], named[i].key});
   }
   decoder_ = std::make_unique<tty::KeyDecoder>(tty::KeySequenceTable(described));
 }
