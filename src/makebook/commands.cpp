@@ -17,6 +17,7 @@
 #include "makebook/import.h"
 #include "makebook/markdown.h"
 #include "makebook/source_encoding.h"
+#include "makebook/strip.h"
 #include "makebook/viewer_lookup.h"
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
@@ -195,7 +196,7 @@ int Bind(Context& c, std::span<const uint8_t> block) {
     FileError(c, viewer, "cannot serve as the viewer to copy: it " + place.error);
     return kExitBadInput;
   }
-  return Write(c, BindBlock(*program, place.offset, block), ProgramMode(viewer));
+  return Write(c, StripSymbols(BindBlock(*program, place.offset, block)), ProgramMode(viewer));
 }
 
 // The summary goes with the reports, unless the book itself went there (to
