@@ -307,7 +307,18 @@ constexpr auto kSequenceOf = [](const SequenceKey& entry) {
   return std::string_view(entry.sequence);
 };
 constexpr HashedPlaces<256> kNamePlaces(kTerminfoKeys, kNameOf);
-constexpr HashedPlaces<256> kSequencePlaces(kCommonSequences, kSequenceOf);
+
+// The common sequences in the order of their bytes, as the key decoder
+// looks them up.
+constexpr auto kSequencesInOrder = [] {
+  std::array<SequenceKey, std::size(kCommonSequences)> sequences{};
+  std::copy(std::begin(kCommonSequences), std::end(kCommonSequences), sequences.begin());
+  std::sort(sequences.begin(), sequences.end(), [](const SequenceKey& a, const SequenceKey& b) {
+    return std::string_view(a.sequence) < std::string_view(b.sequence);
+  });
+  return sequences;
+}();
+constexpr HashedPlaces<256> kSequencePlaces(kSequencesInOrder, kSequenceOf);
 
 }  // namespace
 
@@ -332,14 +343,14 @@ std::optional<Key> KeyOfSequence(const char* sequence) {
 
 std::vector<ByteSequenceKey> KeySequenceTable(std::span<const ByteSequenceKey> described) {
   std::vector<ByteSequenceKey> table;
-  table.reserve(std::size(kCommonSequences) + described.size());
-  for (const SequenceKey& entry : kCommonSequences) table.push_back({entry.sequence, entry.key});
+  table.reserve(kSequencesInOrder.size() + described.size());
+  for (const SequenceKey& entry : kSequencesInOrder) table.push_back({entry.sequence, entry.key});
   for (const ByteSequenceKey& entry : described) {
-    const int common = kSequencePlaces.Find(kCommonSequences, kSequenceOf, entry.sequence);
+    const int common = kSequencePlaces.Find(kSequencesInOrder, kSequenceOf, entry.sequence);
     // Else among the described ones added before (a description may give
     // two keys one sequence): few, if any.
     auto same = common >= 0 ? table.begin() + common
-                            : std::find_if(table.begin() + std::ssize(kCommonSequences),
+                            : std::find_if(table.begin() + std::ssize(kSequencesInOrder),
                                            table.end(), [&](const ByteSequenceKey& known) {
                                              return known.sequence == entry.sequence;
                                            });
@@ -349,6 +360,13 @@ std::vector<ByteSequenceKey> KeySequenceTable(std::span<const ByteSequenceKey> d
       table.push_back(entry);
     }
   }
+  // The ones added, in order too, among the common ones.
+  const auto added = table.begin() + std::ssize(kSequencesInOrder);
+  auto before = [](const ByteSequenceKey& a, const ByteSequenceKey& b) {
+    return a.sequence < b.sequence;
+  };
+  std::sort(added, table.end(), before);
+  std::inplace_merge(table.begin(), added, table.end(), before);
   return table;
 }
 

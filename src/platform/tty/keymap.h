@@ -45,9 +45,9 @@ struct ByteSequenceKey {
   Key key;
 };
 
-// The sequences the terminal's keys may send: CommonSequences(), then the
+// The sequences the terminal's keys may send: CommonSequences() and the
 // ones its description names (`described`), which win where a sequence is
-// the same.
+// the same; in the order of their bytes.
 std::vector<ByteSequenceKey> KeySequenceTable(std::span<const ByteSequenceKey> described);
 
 // A typed character: ASCII as itself, a character from U+0080 up as its

@@ -359,7 +359,13 @@ void ScreenWriter::DrawRow(const Cell* wanted, int row, std::string& out) {
 // the caller may erase or repeat. Gives the column to go on from.
 int ScreenWriter::WriteAlike(const Cell* wanted, const Cell* shown, bool stale, int column,
                              int last, int& run_end, std::string& out) {
-  for (; column <= last && column_ < columns_; ++column) {
+  // The cursor is at `column`; past the last column it waits to wrap.
+  const int end = std::min(last + 1, columns_);
+  const bool invisible = invisible_[static_cast<uint8_t>(pen_attr_)];
+  std::array<char, kColumns * 4> glyphs;
+  size_t size = 0;
+  const int first = column;
+  for (; column < end; ++column) {
     const Cell cell = wanted[column];
     if (cell.attr != pen_attr_ || (!stale && cell == shown[column])) break;
     if (column >= run_end) {
@@ -370,14 +376,12 @@ int ScreenWriter::WriteAlike(const Cell* wanted, const Cell* shown, bool stale, 
         break;
       }
     }
-    const Glyph& glyph = GlyphOf(cell);
-    if (glyph.size == 1) {
-      out += glyph.bytes[0];
-    } else {
-      out.append(glyph.bytes.data(), glyph.size);
-    }
-    ++column_;
+    const Glyph& glyph = glyphs_[invisible ? ' ' : cell.ch];
+    std::memcpy(glyphs.data() + size, glyph.bytes.data(), glyph.bytes.size());
+    size += glyph.size;
   }
+  out.append(glyphs.data(), size);
+  column_ += column - first;
   if (column_ >= columns_) position_known_ = false;
   return column;
 }
@@ -505,7 +509,7 @@ ScreenWriter::Step ScreenWriter::Through(int from, int to, const Cell* row_cells
   Step through{Step::Kind::kThrough, nullptr, from, 0};
   for (int column = from; column < to; ++column) {
     const Cell cell = row_cells[column];
-    if (!(Look(cell) == pen_)) return Step{};
+    if (cell.attr != pen_attr_ && !(Look(cell) == pen_)) return Step{};
     through.cost += GlyphOf(cell).size;
   }
   return through;
@@ -579,7 +583,7 @@ void ScreenWriter::AppendStep(const Step& step, int to, const Cell* row_cells, s
   }
 }
 
-const std::string& ScreenWriter::Expansions::Of(int value) {
+const std::string& ScreenWriter::Expansions::Compose(int value) {
   static const std::string kNone;
   if (cap_.empty() || value < 0) return kNone;
   const auto index = static_cast<size_t>(value);

@@ -74,9 +74,16 @@ class ScreenWriter {
    public:
     explicit Expansions(const std::string& cap) : cap_(cap) {}
     bool Known() const { return !cap_.empty(); }
-    const std::string& Of(int value);
+    // Inline where the value has been expanded before, as it has for nearly
+    // every move.
+    const std::string& Of(int value) {
+      const auto index = static_cast<size_t>(value);
+      if (value >= 0 && index < values_.size() && !values_[index].empty()) return values_[index];
+      return Compose(value);
+    }
 
    private:
+    const std::string& Compose(int value);
     const std::string& cap_;
     std::vector<std::string> values_;
   };
