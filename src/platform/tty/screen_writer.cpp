@@ -222,11 +222,31 @@ void ScreenWriter::Draw(const std::vector<Cell>& cells, Cursor cursor, std::stri
     SetRegion(0, rows_ - 1, out);
   }
   TryScroll(cells, out);
+  const int first = RowInPen(cells, rows);
+  if (first >= 0) DrawRow(cells.data() + static_cast<size_t>(first) * kColumns, first, out);
   for (int row = 0; row < rows; ++row) {
-    DrawRow(cells.data() + static_cast<size_t>(row) * kColumns, row, out);
+    if (row != first) DrawRow(cells.data() + static_cast<size_t>(row) * kColumns, row, out);
   }
   last_cursor_ = cursor;
   PlaceCursor(cursor, out);
+}
+
+// The first row to draw whose first change is in the attribute the pen has,
+// or -1: drawn before the others, it saves a change of the pen and one back
+// (a Down changes the status line and the row that came in, in turn).
+int ScreenWriter::RowInPen(const std::vector<Cell>& cells, int rows) const {
+  if (!pen_known_) return -1;
+  for (int row = 0; row < rows; ++row) {
+    const Cell* wanted = cells.data() + static_cast<size_t>(row) * kColumns;
+    const Cell* shown = shown_.data() + static_cast<size_t>(row) * kColumns;
+    int column = 0;
+    if (stale_[static_cast<size_t>(row)] == 0) {
+      if (SameRow(wanted, shown)) continue;
+      while (wanted[column] == shown[column]) ++column;
+    }
+    if (wanted[column].attr == pen_attr_) return row;
+  }
+  return -1;
 }
 
 // One row moved up or down by one over a band of rows: the terminal moves

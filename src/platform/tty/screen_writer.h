@@ -112,6 +112,7 @@ class ScreenWriter {
   void TryScroll(const std::vector<Cell>& cells, std::string& out);
   void Scroll(int top, int bottom, bool up, std::string& out);
   void SetRegion(int top, int bottom, std::string& out);
+  int RowInPen(const std::vector<Cell>& cells, int rows) const;
   void DrawRow(const Cell* wanted, int row, std::string& out);
   bool ErasesToEnd(Cell cell) const;
   int Changed(const Cell* wanted, const Cell* shown, bool stale, int from, int to) const;
