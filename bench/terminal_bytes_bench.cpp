@@ -14,7 +14,7 @@
 #include "platform/screen_memory.h"
 #include "platform/terminal.h"
 #include "platform/tty/tty_terminal.h"
-#include "platform/tty/pty_bytes.h"
+#include "support/pty_bytes.h"
 
 namespace {
 

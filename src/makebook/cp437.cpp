@@ -1,6 +1,6 @@
 #include "makebook/cp437.h"
 
-#include "platform/cp437.h"
+#include "codepage/unicode.h"
 
 namespace makebook {
 

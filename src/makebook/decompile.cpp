@@ -3,11 +3,11 @@
 #include <string_view>
 #include <utility>
 
+#include "codepage/unicode.h"
 #include "makebook/cp437.h"
 #include "manuscript/dictionary.h"
 #include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
-#include "platform/cp437.h"
 
 namespace makebook {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "codepage/unicode.h"
 #include "makebook/cp437.h"
-#include "platform/cp437.h"
 
 namespace makebook {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp437.h"
+#include "codepage/unicode.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "codepage/unicode.h"
 #include "platform/key_codes.h"
 
 namespace platform::tty {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/tty/cp437.h"
+#include "codepage/glyphs.h"
 
 namespace platform::tty {
 namespace {
