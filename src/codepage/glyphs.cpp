@@ -4,7 +4,7 @@
 
 #include "codepage/unicode.h"
 
-namespace platform::tty {
+namespace codepage {
 namespace {
 
 // ASCII look-alikes of the codes 0x00-0x1F, 0x7F and 0x80-0xFF.
@@ -24,7 +24,7 @@ static_assert(kControlAscii.size() == 32 && kUpperAscii.size() == 128);
 }  // namespace
 
 char32_t ShownGlyph(uint8_t code) {
-  return code == 0x00 ? U' ' : platform::Cp437ToUnicode(code);
+  return code == 0x00 ? U' ' : Cp437ToUnicode(code);
 }
 
 char Cp437ToAscii(uint8_t code) {
@@ -34,4 +34,4 @@ char Cp437ToAscii(uint8_t code) {
   return kUpperAscii[code - 0x80u];
 }
 
-}  // namespace platform::tty
+}  // namespace codepage

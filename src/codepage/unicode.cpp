@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace platform {
+namespace codepage {
 namespace {
 
 // The character of every code, in code order.
@@ -80,4 +80,4 @@ std::optional<uint8_t> UnicodeToCp437(char32_t ch) {
   return it->second;
 }
 
-}  // namespace platform
+}  // namespace codepage

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform {
+namespace codepage {
 
 // The character of a code: 0x01-0x1F and 0x7F are the PC's graphic glyphs
 // (☺ ↑ ⌂ ...), 0x20-0x7E ASCII, 0x80-0xFF the accented letters, box drawing,
@@ -19,4 +19,4 @@ char32_t Cp437ToUnicode(uint8_t code);
 // character is the code whose glyph it is (U+263A ☺ is 0x01, U+00E9 é 0x82).
 std::optional<uint8_t> UnicodeToCp437(char32_t ch);
 
-}  // namespace platform
+}  // namespace codepage

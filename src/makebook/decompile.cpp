@@ -38,7 +38,7 @@ void Warn(Writer& w, std::string message, bool at_line = false) {
 
 std::string Utf8Of(uint8_t code) {
   std::string out;
-  AppendUtf8(out, platform::Cp437ToUnicode(code));
+  AppendUtf8(out, codepage::Cp437ToUnicode(code));
   return out;
 }
 

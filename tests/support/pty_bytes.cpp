@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace platform::tty {
+namespace support {
 namespace {
 
 constexpr int kQuietMs = 100;  // the output of a step has ended when none came for this long
@@ -119,4 +119,4 @@ std::optional<std::vector<long>> CountTerminalBytes(
   return counts;
 }
 
-}  // namespace platform::tty
+}  // namespace support

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform::tty {
+namespace support {
 
 struct PtySize {
   int rows = 25;
@@ -22,4 +22,4 @@ struct PtySize {
 std::optional<std::vector<long>> CountTerminalBytes(
     PtySize size, const char* term, const std::vector<std::function<void()>>& steps);
 
-}  // namespace platform::tty
+}  // namespace support

@@ -204,9 +204,9 @@ std::string ShownText(std::string_view codes, bool utf8) {
   for (const char c : codes) {
     const auto code = static_cast<uint8_t>(c);
     if (utf8) {
-      AppendUtf8(shown, tty::ShownGlyph(code));
+      AppendUtf8(shown, codepage::ShownGlyph(code));
     } else {
-      shown += tty::Cp437ToAscii(code);
+      shown += codepage::Cp437ToAscii(code);
     }
   }
   return shown;

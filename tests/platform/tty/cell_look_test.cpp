@@ -174,7 +174,7 @@ TEST(CellLookTest, VgaColoursInTheCube) {
                             240, 63, 83, 87, 203, 207, 227, 231};
   for (int pc = 0; pc < 16; ++pc) {
     SCOPED_TRACE(pc);
-    EXPECT_EQ(Nearest256(VgaColour(pc)), expected[pc]);
+    EXPECT_EQ(Nearest256(codepage::VgaColour(pc)), expected[pc]);
     EXPECT_EQ(PcColourOf(LookOf(static_cast<uint8_t>(pc), true, ColourMode::kColour16).fg), pc);
   }
 }

@@ -13,6 +13,8 @@
 namespace platform::tty {
 namespace {
 
+using support::CountTerminalBytes;
+
 void Send(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);

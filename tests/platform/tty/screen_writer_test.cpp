@@ -108,7 +108,7 @@ class WriterFixture {
       for (int column = 1; column <= kColumns && wrong < 3; ++column) {
         Cell cell = screen_.At(column, row);
         CellLook look = LookOf(cell.attr, screen_.bright_background, ColourMode::kColour16);
-        char32_t glyph = look.invisible ? U' ' : ShownGlyph(cell.ch);
+        char32_t glyph = look.invisible ? U' ' : codepage::ShownGlyph(cell.ch);
         const AnsiCell& shown = model_.At(row - 1, column - 1);
         bool same = shown.ch == glyph && shown.bg == look.bg && shown.reverse == look.reverse &&
                     shown.underline == look.underline;
