@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "codepage/unicode.h"
-#include "makebook/cp437.h"
+#include "makebook/utf8.h"
 #include "manuscript/dictionary.h"
 #include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"

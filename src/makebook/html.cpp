@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codepage/vga_palette.h"
-#include "makebook/cp437.h"
+#include "makebook/utf8.h"
 #include "manuscript/colour_schemes.h"
 #include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"

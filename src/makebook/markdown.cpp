@@ -10,9 +10,9 @@
 #include <set>
 #include <utility>
 
-#include "makebook/cp437.h"
 #include "makebook/text_cells.h"
 #include "makebook/transliterate.h"
+#include "makebook/utf8.h"
 #include "manuscript/layout.h"
 
 namespace makebook {

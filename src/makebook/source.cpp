@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "makebook/compress.h"
-#include "makebook/cp437.h"
 #include "makebook/transliterate.h"
+#include "makebook/utf8.h"
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
 

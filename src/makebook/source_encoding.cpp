@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "codepage/unicode.h"
-#include "makebook/cp437.h"
+#include "makebook/utf8.h"
 
 namespace makebook {
 namespace {

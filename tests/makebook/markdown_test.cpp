@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "makebook/cp437.h"
 #include "makebook/text_cells.h"
 #include "makebook/transliterate.h"
+#include "makebook/utf8.h"
 #include "test_helpers.h"
 
 namespace {

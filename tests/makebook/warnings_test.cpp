@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "makebook/cp437.h"
+#include "makebook/utf8.h"
 #include "manuscript/line_decoding.h"
 #include "test_helpers.h"
 

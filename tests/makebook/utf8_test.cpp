@@ -1,5 +1,5 @@
 // Code page 437 from and to UTF-8.
-#include "makebook/cp437.h"
+#include "makebook/utf8.h"
 
 #include <gtest/gtest.h>
 

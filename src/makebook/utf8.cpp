@@ -1,4 +1,4 @@
-#include "makebook/cp437.h"
+#include "makebook/utf8.h"
 
 #include "codepage/glyphs.h"
 #include "codepage/unicode.h"
