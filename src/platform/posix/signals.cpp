@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/posix/write_all.h"
+
 namespace platform::tty {
 namespace {
 
@@ -51,12 +53,7 @@ void GiveBackPrepared() {
   if (!g_crash.armed) return;
   g_crash.armed = 0;
   tcsetattr(g_crash.terminal_fd, TCSANOW, &g_crash.modes);
-  size_t written = 0;
-  while (written < g_crash.length) {
-    ssize_t n = write(g_crash.output_fd, g_crash.text + written, g_crash.length - written);
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
+  posix::WriteAll(g_crash.output_fd, {g_crash.text, g_crash.length});
 }
 
 void GiveBackAndCrash(int signal) {

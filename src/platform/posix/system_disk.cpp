@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/posix/write_all.h"
+
 namespace platform {
 namespace {
 
@@ -31,13 +33,7 @@ class SystemFile : public OpenFile {
   bool Rewind() override { return lseek(fd_, 0, SEEK_SET) == 0; }
 
   bool Write(std::span<const uint8_t> bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t written = write(fd_, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return false;
-      bytes = bytes.subspan(static_cast<size_t>(written));
-    }
-    return true;
+    return posix::WriteAll(fd_, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   }
 
   size_t Read(std::span<uint8_t> bytes) override {

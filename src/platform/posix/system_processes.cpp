@@ -17,6 +17,7 @@
 
 #include "codepage/glyphs.h"
 #include "platform/posix/signals.h"
+#include "platform/posix/write_all.h"
 
 extern char** environ;
 
@@ -31,12 +32,7 @@ constexpr std::array<int, 10> kChangedSignals = {SIGINT,  SIGQUIT, SIGTERM, SIGH
 constexpr int kQuitGraceMs = 1000;  // how long a program may take to end after a quit
 
 void WriteOut(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<size_t>(written));
-  }
+  posix::WriteAll(STDOUT_FILENO, text);
 }
 
 // While a program runs, the viewer ignores the keyboard's interrupt and quit
