@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <utility>
 
 #include "platform/headless/headless.h"
@@ -9,14 +10,14 @@
 namespace platform {
 namespace {
 
+// The directory that holds path; the root for a bare name.
 std::string ParentOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash == 0) return "/";
-  return path.substr(0, slash);
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  return parent.empty() ? "/" : parent;
 }
 
 std::string BaseOf(const std::string& path) {
-  return path.substr(path.rfind('/') + 1);
+  return std::filesystem::path(path).filename().string();
 }
 
 std::string Absolute(const std::string& current, const std::string& path) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -30,15 +31,10 @@ std::string Reason(int error) {
   return error == kInterrupted ? "interrupted" : std::strerror(error);
 }
 
+// The folder that holds path: "." for a bare name, to open as a directory.
 std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return folder.empty() ? "." : folder.string();
 }
 
 // The file that path leads to: symbolic links followed to their end, which
@@ -65,7 +61,7 @@ int Resolve(const std::string& path, Target& target) {
     link.resize(static_cast<size_t>(n));
     // A relative link is relative to the folder that holds it; the joined
     // path goes to the kernel as it is, so ".." keeps its meaning.
-    target.path = link.starts_with('/') ? link : FolderOf(target.path) + "/" + link;
+    target.path = (std::filesystem::path(target.path).parent_path() / link).string();
   }
   return ELOOP;
 }
@@ -170,7 +166,7 @@ constexpr size_t kTemporaryExtra = 23;  // ".", ".PID" (up to 10), ".N" (up to 7
 constexpr size_t kNameRoom = NAME_MAX - kTemporaryExtra;
 
 std::string TemporaryPrefix(const std::string& target_path) {
-  return "." + NameOf(target_path).substr(0, kNameRoom) + ".";
+  return "." + std::filesystem::path(target_path).filename().string().substr(0, kNameRoom) + ".";
 }
 
 std::string TemporaryName(const std::string& target_path, unsigned number) {
