@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "codepage/glyphs.h"
 #include "platform/screen_memory.h"
@@ -28,6 +29,38 @@ struct Description {
   bool bce;
 };
 constexpr Description kDescriptions[] = {{"xterm-256color", true}, {"tmux-256color", false}};
+
+// The ways a terminal shows the attributes: in colours (bit 7 a bright
+// background, or blinking), in eight colours with bold for bright, or in
+// monochrome with bold, underline and reverse; losing one of those takes
+// resetting every attribute.
+struct Looks {
+  const char* name;
+  ColourMode mode;
+  bool bright_background;
+};
+constexpr Looks kLooks[] = {
+    {"16 colours", ColourMode::kColour16, true},
+    {"16 colours, bit 7 blinking", ColourMode::kColour16, false},
+    {"8 colours", ColourMode::kColour8, true},
+    {"monochrome", ColourMode::kMonochrome, true},
+    {"monochrome, bit 7 blinking", ColourMode::kMonochrome, false},
+};
+
+// A terminal under test: a description with one way of showing attributes.
+struct Terminal {
+  Description description;
+  Looks looks;
+  std::string Name() const { return std::string(description.name) + ", " + looks.name; }
+};
+
+std::vector<Terminal> AllTerminals() {
+  std::vector<Terminal> terminals;
+  for (const Description& description : kDescriptions) {
+    for (const Looks& looks : kLooks) terminals.push_back({description, looks});
+  }
+  return terminals;
+}
 
 void WriteText(ScreenMemory& screen, int column, int row, const std::string& text, uint8_t attr) {
   for (char ch : text) {
@@ -71,17 +104,24 @@ void MoveRows(ScreenMemory& screen, int from, int to, int by) {
   }
 }
 
+std::string Flags(bool bold, bool underline, bool reverse, bool blink) {
+  return std::string(bold ? " bold" : "") + (underline ? " underline" : "") +
+         (reverse ? " reverse" : "") + (blink ? " blink" : "");
+}
+
 class WriterFixture {
  public:
-  explicit WriterFixture(const Description& description)
-      : model_(kRows, kColumns, description.bce), screen_(kRows) {
+  explicit WriterFixture(const Terminal& terminal)
+      : mode_(terminal.looks.mode),
+        model_(kRows, kColumns, terminal.description.bce),
+        screen_(kRows) {
     TerminalCaps caps;
-    loaded_ = LoadTerminalCaps(description.name, caps);
+    loaded_ = LoadTerminalCaps(terminal.description.name, caps);
     bce_ = caps.bce;
     el_ = caps.el;
-    writer_ = std::make_unique<ScreenWriter>(std::move(caps), ColourMode::kColour16, true);
+    writer_ = std::make_unique<ScreenWriter>(std::move(caps), mode_, true);
     writer_->Cleared();
-    screen_.bright_background = true;
+    screen_.bright_background = terminal.looks.bright_background;
     screen_.cursor_start = screen_.cursor_end = 0;
   }
 
@@ -100,14 +140,16 @@ class WriterFixture {
   }
 
   // Every cell of the model terminal shows the screen's cell: its glyph and
-  // look (a blank only its background).
+  // look (a blank only its background; in monochrome the terminal's own
+  // colours).
   void ExpectShown() const {
     EXPECT_EQ(model_.unknown(), "");
     int wrong = 0;
     for (int row = 1; row <= screen_.Rows() && wrong < 3; ++row) {
       for (int column = 1; column <= kColumns && wrong < 3; ++column) {
         Cell cell = screen_.At(column, row);
-        CellLook look = LookOf(cell.attr, screen_.bright_background, ColourMode::kColour16);
+        CellLook look = LookOf(cell.attr, screen_.bright_background, mode_);
+        if (mode_ == ColourMode::kMonochrome) look.fg = look.bg = -1;
         char32_t glyph = look.invisible ? U' ' : codepage::ShownGlyph(cell.ch);
         const AnsiCell& shown = model_.At(row - 1, column - 1);
         bool same = shown.ch == glyph && shown.bg == look.bg && shown.reverse == look.reverse &&
@@ -120,14 +162,18 @@ class WriterFixture {
           ++wrong;
           ADD_FAILURE() << "column " << column << " row " << row << ": shows U+" << std::hex
                         << static_cast<int>(shown.ch) << " fg " << std::dec << shown.fg << " bg "
-                        << shown.bg << ", should be U+" << std::hex << static_cast<int>(glyph)
-                        << " fg " << std::dec << look.fg << " bg " << look.bg;
+                        << shown.bg
+                        << Flags(shown.bold, shown.underline, shown.reverse, shown.blink)
+                        << ", should be U+" << std::hex << static_cast<int>(glyph) << " fg "
+                        << std::dec << look.fg << " bg " << look.bg
+                        << Flags(look.bold, look.underline, look.reverse, look.blink);
         }
       }
     }
   }
 
  private:
+  ColourMode mode_;
   AnsiScreen model_;
   ScreenMemory screen_;
   std::unique_ptr<ScreenWriter> writer_;
@@ -197,10 +243,11 @@ TEST(ScreenWriterTest, ChangesAreShownWithFewBytes) {
        },
        30, 30},
   };
-  for (const Description& description : kDescriptions) {
+  for (const Terminal& terminal : AllTerminals()) {
+    const Description& description = terminal.description;
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(description.name) + ": " + c.name);
-      WriterFixture f(description);
+      SCOPED_TRACE(terminal.Name() + ": " + c.name);
+      WriterFixture f(terminal);
       ASSERT_TRUE(f.loaded()) << "the terminal database lacks " << description.name;
       ASSERT_EQ(f.bce(), description.bce);
       WritePage(f.screen(), 1);
@@ -226,9 +273,9 @@ TEST(ScreenWriterTest, ChangesAreShownWithFewBytes) {
 // The scrolling region is set for one scroll only: the next one, of another
 // band of rows, and every move after it, find the whole screen again.
 TEST(ScreenWriterTest, ScrollsOfDifferentBandsInTurn) {
-  for (const Description& description : kDescriptions) {
-    SCOPED_TRACE(description.name);
-    WriterFixture f(description);
+  for (const Terminal& terminal : AllTerminals()) {
+    SCOPED_TRACE(terminal.Name());
+    WriterFixture f(terminal);
     ASSERT_TRUE(f.loaded());
     ScreenMemory& s = f.screen();
     WritePage(s, 1);
@@ -268,9 +315,9 @@ TEST(ScreenWriterTest, ScrollsOfDifferentBandsInTurn) {
 // one character, colours, the cursor): after each, the model terminal shows
 // every cell as it should be.
 TEST(ScreenWriterTest, EveryChangeOfALongSequenceIsShown) {
-  for (const Description& description : kDescriptions) {
-    SCOPED_TRACE(description.name);
-    WriterFixture f(description);
+  for (const Terminal& terminal : AllTerminals()) {
+    SCOPED_TRACE(terminal.Name());
+    WriterFixture f(terminal);
     ASSERT_TRUE(f.loaded());
     ScreenMemory& s = f.screen();
     WritePage(s, 1);
@@ -326,18 +373,20 @@ TEST(ScreenWriterTest, EveryChangeOfALongSequenceIsShown) {
 
 // Blanks at the end of a row are erased only where erasing fills with the
 // current background; elsewhere the description's erase would show the
-// terminal's own background, and the model catches that.
+// terminal's own background, and the model catches that. In monochrome the
+// blanks have the terminal's own background, which every erase fills with.
 TEST(ScreenWriterTest, ErasesToTheEndOfARowOnlyWithBce) {
-  for (const Description& description : kDescriptions) {
-    SCOPED_TRACE(description.name);
-    WriterFixture f(description);
+  for (const Terminal& terminal : AllTerminals()) {
+    SCOPED_TRACE(terminal.Name());
+    WriterFixture f(terminal);
     ASSERT_TRUE(f.loaded());
     WritePage(f.screen(), 1);
     f.Update();
     FillRow(f.screen(), 12, kText);
     std::string sent = f.Update();
     f.ExpectShown();
-    EXPECT_EQ(sent.find(f.el()) != std::string::npos, description.bce) << sent;
+    const bool erases = terminal.description.bce || terminal.looks.mode == ColourMode::kMonochrome;
+    EXPECT_EQ(sent.find(f.el()) != std::string::npos, erases) << sent;
   }
 }
 
@@ -381,13 +430,13 @@ TEST(ScreenWriterTest, MonochromeBlanksAreErasedEverywhere) {
 // A stopped and continued program: the terminal was cleared, and the last
 // screen comes back whole.
 TEST(ScreenWriterTest, RepaintDrawsTheLastScreenAgain) {
-  for (const Description& description : kDescriptions) {
-    SCOPED_TRACE(description.name);
-    WriterFixture f(description);
+  for (const Terminal& terminal : AllTerminals()) {
+    SCOPED_TRACE(terminal.Name());
+    WriterFixture f(terminal);
     ASSERT_TRUE(f.loaded());
     WritePage(f.screen(), 7);
     f.Update();
-    AnsiScreen cleared(kRows, kColumns, description.bce);
+    AnsiScreen cleared(kRows, kColumns, terminal.description.bce);
     ScreenWriter& writer = f.writer();
     writer.Cleared();
     std::string out;
@@ -438,9 +487,9 @@ TEST(ScreenWriterTest, VgaPalette) {
 // Before the terminal is handed over: attributes off, the cursor shown, at
 // the top left, as a program taking the terminal over expects to find it.
 TEST(ScreenWriterTest, HandOverLeavesThePlainTerminal) {
-  for (const Description& description : kDescriptions) {
-    SCOPED_TRACE(description.name);
-    WriterFixture f(description);
+  for (const Terminal& terminal : AllTerminals()) {
+    SCOPED_TRACE(terminal.Name());
+    WriterFixture f(terminal);
     ASSERT_TRUE(f.loaded());
     WritePage(f.screen(), 1);
     f.screen().cursor_start = f.screen().cursor_end = 0;
