@@ -114,6 +114,8 @@ TEST_F(CliTest, HelpAndVersion) {
                            "       makebook bind IMAGE -o PROGRAM [--viewer PATH] [--force]\n"
                            "       makebook extract PROGRAM -o IMAGE\n"))
       << help.out;
+  // Run from the build, the help names the description in the source tree.
+  EXPECT_TRUE(help.out.ends_with("described in\n  docs/book-format.md\n")) << help.out;
   ExpectFitsEightyColumns(help.out);
   // Each option with a value that suits every command that takes it.
   const std::vector<std::vector<std::string>> options = {
