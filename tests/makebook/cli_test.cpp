@@ -262,6 +262,19 @@ TEST_F(CliTest, BindsTheRealViewer) {
   EXPECT_EQ(ReadText(dir_ / "back.img"), ReadText(dir_ / "book.img"));
 }
 
+// A newcomer's first build of an example book tells its summary and nothing
+// else: the lines that pass the screen's edge on purpose say so.
+TEST_F(CliTest, TheExampleBooksBuildWithNothingButTheirSummary) {
+  for (const char* book : {"books/guide.book", "books/tour.book"}) {
+    SCOPED_TRACE(book);
+    const Result r = Run({"image", makebook_test::SourcePath(book), "-o", dir_ / "book.img"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with("makebook: wrote " + dir_ / "book.img" + " (")) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  }
+}
+
 TEST_F(CliTest, SourceOptionsAreCheckedAsBadUsage) {
   const struct {
     std::vector<std::string> args;
