@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files/files.h"
+#include "platform/posix/files.h"
 
 namespace makebook {
 namespace {
