@@ -253,6 +253,43 @@ TEST_F(RealLaunch, ShellCharactersInALinkReachTheProgramAsWritten) {
   EXPECT_FALSE(fs::exists(Path("in")));
 }
 
+// "*", "?" and "[" in a link's program name are characters of a file name,
+// never a pattern: a link starts the one program it names or none, as written
+// in the current directory and along PATH alike.
+TEST_F(RealLaunch, ALinkStartsOnlyTheProgramItNames) {
+  const auto script = [&](const std::string& path) {
+    std::ofstream(path) << "#!/bin/sh\necho \"$0\" > \"$OUT\"\n";
+    fs::permissions(path, fs::perms::owner_all);
+  };
+  script(Path("showme"));
+  script(Path("sh[o"));  // a "]" would end the link's program text
+  script(Path("bin/runner"));
+  script(Path("bin/run?"));
+  struct Case {
+    const char* link;
+    uint16_t result;
+    const char* ran;  // what the program wrote, empty when none ran
+  };
+  const std::vector<Case> cases = {
+      {"[X:show*]", 2, ""},       // not showme in the current directory
+      {"[X:sho?me]", 2, ""},      // nor there
+      {"[X:run*]", 2, ""},        // not the swap file's directory "run", nor bin/runner
+      {"[X:runne?]", 2, ""},      // not bin/runner
+      {"[X:s[ho]", 2, ""},        // no class of characters
+      {"[X:sh[o]", 0, "sh[o\n"},  // the file of that name
+      {"[X:run?]", 0, "run?\n"},  // found along PATH
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::remove(Path("out"));
+    RealViewer r(BookWith({c.link}));
+    r.PressX(c.result == 0 ? "" : " ");  // a failure's message waits for a key
+    EXPECT_EQ(r.v.launch.LaunchResult, c.result);
+    const std::string ran = Text(Path("out"));
+    EXPECT_EQ(ran.substr(ran.find_last_of('/') + 1), c.ran);
+  }
+}
+
 // A symbolic link under every name the swap file may take, to a file and to
 // nowhere: neither is written through, and the program starts all the same,
 // without swapping.

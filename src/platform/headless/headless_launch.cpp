@@ -84,12 +84,11 @@ std::optional<std::string> HeadlessDisk::Variable(const std::string& name) {
   return found->second;
 }
 
-std::vector<DirEntry> HeadlessDisk::Entries(const std::string& directory,
-                                            const std::string& pattern) {
+std::vector<DirEntry> HeadlessDisk::Entries(const std::string& directory, const std::string& name) {
   std::vector<DirEntry> entries;
   for (const auto& [path, node] : nodes) {
     if (path == "/" || ParentOf(path) != directory) continue;
-    if (NameMatches(pattern, BaseOf(path))) entries.push_back({BaseOf(path), node.directory});
+    if (SameName(name, BaseOf(path))) entries.push_back({BaseOf(path), node.directory});
   }
   return entries;  // the map keeps them sorted
 }

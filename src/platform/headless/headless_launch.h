@@ -52,7 +52,7 @@ class HeadlessDisk : public Disk {
   std::optional<std::string> Variable(const std::string& name) override;
   std::string CurrentDirectory() override { return current; }
   std::string TemporaryDirectory() override { return temporary; }
-  std::vector<DirEntry> Entries(const std::string& directory, const std::string& pattern) override;
+  std::vector<DirEntry> Entries(const std::string& directory, const std::string& name) override;
   std::optional<EntryInfo> Look(const std::string& path) override;
   std::unique_ptr<OpenFile> CreateExclusive(const std::string& path) override;
   bool Delete(const std::string& path) override;
