@@ -179,9 +179,13 @@ void RunExecLink(Viewer& v, std::string_view line) {
   {
     TerminalHandedOver handed_over(v);
     v.os.processes.StartScreen("Executing " + link.name);
-    const std::optional<std::string> found = ResolveProgram(v.os.disk, link.name);
+    // The book's text in the system's spelling from here on; the messages
+    // show the name as the book holds it.
+    const std::string name = platform::SystemText(link.name);
+    const std::optional<std::string> found = ResolveProgram(v.os.disk, name);
     st.LaunchResult = found ? 0 : 2;
-    if (!link.name.empty()) LaunchProgram(v, found.value_or(link.name), link.arguments, st.NoSwap);
+    if (!name.empty())
+      LaunchProgram(v, found.value_or(name), platform::SystemText(link.arguments), st.NoSwap);
     if (viewer::RunIsOver(v)) return;
     if (st.LaunchResult == 0 && !st.NoPause) {
       const std::optional<platform::QuitSignal> quit = v.os.processes.PauseForKey(kPauseText);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "codepage/glyphs.h"
+
 namespace platform {
 namespace {
 
@@ -14,6 +16,10 @@ char Folded(char c) {
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                             [](char x, char y) { return Folded(x) == Folded(y); });
+}
+
+std::string SystemText(std::string_view codes) {
+  return codepage::Cp437ToUtf8(codes);
 }
 
 }  // namespace platform

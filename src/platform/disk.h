@@ -79,4 +79,8 @@ class Disk {
 // "*", "?" and "[" among them, is only itself: a file name, never a pattern.
 bool SameName(std::string_view a, std::string_view b);
 
+// The book's text (code page 437) as the system spells file names and a
+// program's arguments: UTF-8, each code as the glyph the screen shows for it.
+std::string SystemText(std::string_view codes);
+
 }  // namespace platform

@@ -202,6 +202,63 @@ TEST(ExecuteLinkCommand, OneLinkRunsAtOnceAndTheReaderComesBackToTheSamePage) {
   EXPECT_FALSE(h.Ended());
 }
 
+// A link's text is code page 437, the system's names and arguments UTF-8:
+// the program is looked up and started, and gets its arguments, in UTF-8,
+// while the first row shows the name as the book holds it (the terminal
+// shows the glyphs). The lines are raw, so that 0x7F and up are characters.
+TEST(ExecuteLinkCommand, NamesAndArgumentsBeyondAsciiReachTheSystemInUtf8) {
+  struct Case {
+    const char* name;
+    std::string link;
+    std::string file;  // made on the disk
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string shown;  // the first row
+  };
+  const std::vector<Case> cases = {
+      {"arguments",
+       "\x01[X:one caf\x82.txt \x8E\x99\x9A]",
+       "",
+       "one",
+       {"caf\u00E9.txt", "\u00C4\u00D6\u00DC"},
+       "Executing ONE"},
+      {"a program in the current directory",
+       "\x01[X:caf\x82 na\x8Bve]",
+       "/home/reader/caf\u00E9",
+       "caf\u00E9",
+       {"na\u00EFve"},
+       "Executing CAF\x82"},
+      {"a program along PATH",
+       "\x01[X:gr\x94\xE1"
+       "e]",
+       "/usr/bin/gr\u00F6\u00DFe",
+       "/usr/bin/gr\u00F6\u00DFe",
+       {},
+       "Executing GR\x94\xE1"
+       "E"},
+      {"the glyphs of the control codes and 0x7F",
+       "\x01[X:one \x0E\x7F]",
+       "",
+       "one",
+       {"\u266B\u2302"},
+       "Executing ONE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(BookWith({c.link}));
+    AddPrograms(h);
+    h.os.disk.variables["PATH"] = "/usr/bin";
+    if (!c.file.empty()) h.os.disk.AddFile(c.file);
+    h.Start();
+    h.Press(keys::Char('X'));
+    EXPECT_EQ(h.v.launch.LaunchResult, 0);
+    ASSERT_EQ(h.os.processes.starts.size(), 1u);
+    EXPECT_EQ(h.os.processes.starts[0].program, c.program);
+    EXPECT_EQ(h.os.processes.starts[0].arguments, c.arguments);
+    EXPECT_EQ(h.os.processes.lines, std::vector<std::string>{c.shown});
+  }
+}
+
 // The terminal is the program's while it runs; a size it leaves behind, larger
 // or smaller, is the one the viewer goes on with.
 TEST(ExecuteLinkCommand, TheViewerTakesTheTerminalsSizeAgainAfterTheProgram) {
@@ -264,6 +321,12 @@ TEST(ExecuteLinkCommand, AFailedStartIsToldAndWaitsForAKey) {
        std::nullopt,
        2,
        {Centred("MISSING not found.  Press any key."), "", "", ""},
+       1},
+      {"a missing program beyond ASCII, shown as the book holds it",
+       "\x01[X:caf\x82]",
+       std::nullopt,
+       2,
+       {Centred("CAF\x82 not found.  Press any key."), "", "", ""},
        1},
       {"an empty program name",
        "[X: one]",

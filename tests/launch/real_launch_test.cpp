@@ -253,6 +253,17 @@ TEST_F(RealLaunch, ShellCharactersInALinkReachTheProgramAsWritten) {
   EXPECT_FALSE(fs::exists(Path("in")));
 }
 
+// The book's code page 437 reaches the program as UTF-8: its name, looked
+// up along PATH, and its arguments.
+TEST_F(RealLaunch, NamesAndArgumentsBeyondAsciiReachTheProgramInUtf8) {
+  Program("caf\u00E9", "printf '[%s]' \"$@\" > \"$OUT\"\n");
+  RealViewer r(BookWith({"\x01[X:caf\x82 na\x8Bve \x8E\x99\x9A.txt]"}));
+  r.PressX();
+  EXPECT_EQ(r.v.launch.LaunchResult, 0);
+  EXPECT_EQ(r.processes.lines, std::vector<std::string>{"Executing CAF\x82"});
+  EXPECT_EQ(Text(Path("out")), "[na\u00EFve][\u00C4\u00D6\u00DC.txt]");
+}
+
 // "*", "?" and "[" in a link's program name are characters of a file name,
 // never a pattern: a link starts the one program it names or none, as written
 // in the current directory and along PATH alike.
