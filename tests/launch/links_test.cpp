@@ -386,6 +386,49 @@ TEST(ExecuteLinkCommand, AFailedStartIsToldAndWaitsForAKey) {
   }
 }
 
+// A name wider than the message's room is shortened in the middle, so that
+// the message's end is always on the screen; a name that fits stays whole.
+TEST(ExecuteLinkCommand, ANameTooWideForTheMessageIsShortenedInTheMiddle) {
+  const auto name = [](size_t head, size_t middle, size_t tail) {
+    return std::string(head, 'A') + std::string(middle, 'M') + std::string(tail, 'Z');
+  };
+  const std::string not_found = " not found.  Press any key.";
+  struct Case {
+    const char* name;
+    std::string program;  // upper-case, as the link upper-cases it
+    bool directory;       // a directory of that name: it cannot be started
+    std::string row;      // row 10, trimmed
+  };
+  const std::vector<Case> cases = {
+      {"not found, the name just fits", name(26, 1, 26), false, name(26, 1, 26) + not_found},
+      {"not found, one character too many", name(26, 2, 26), false,
+       name(25, 0, 0) + "..." + name(0, 0, 25) + not_found},
+      {"not found, a name of 200", name(60, 80, 60), false,
+       name(25, 0, 0) + "..." + name(0, 0, 25) + not_found},
+      {"cannot execute, the name just fits", name(24, 0, 24), true,
+       "Cannot execute " + name(24, 0, 24) + "   Press any key."},
+      {"cannot execute, a name of 120", name(40, 40, 40), true,
+       "Cannot execute " + name(23, 0, 0) + "..." + name(0, 0, 22) + "   Press any key."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(BookWith({"[X:" + c.program + "]"}));
+    AddPrograms(h);
+    std::string lower = c.program;
+    for (char& ch : lower) ch = static_cast<char>(ch - 'A' + 'a');
+    if (c.directory) h.os.disk.AddDirectory(std::string(launch_test::kHome) + "/" + lower);
+    h.Start();
+    std::string row;
+    h.WhenWaiting([&] {
+      row = support::RowTextTrimmed(h.mem(), 10);
+      h.terminal.PushChar(' ');
+    });
+    h.Press(keys::Char('X'));
+    EXPECT_EQ(row, Centred(c.row));
+    EXPECT_EQ(support::RowTextTrimmed(h.mem(), 10), "text 9");  // the page is back
+  }
+}
+
 // SIGTERM or SIGHUP while the program runs, Ctrl+C at the pause: the run is
 // over, with the terminal left handed over for main to give back.
 TEST(ExecuteLinkCommand, AQuitWhileTheProgramHasTheTerminalEndsTheRun) {
