@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -48,8 +49,15 @@ uint16_t ResultOf(const RunOutcome& outcome) {
   return static_cast<uint16_t>(error);
 }
 
+// The start, as LaunchResult tells it; memory that runs out on the way to
+// it is too little memory to run the program.
 uint16_t Start(Viewer& v, const std::string& name, const std::vector<std::string>& arguments) {
-  const RunOutcome outcome = v.os.processes.Run(name, arguments);
+  RunOutcome outcome;
+  try {
+    outcome = v.os.processes.Run(name, arguments);
+  } catch (const std::bad_alloc&) {
+    return kNoMemory;
+  }
   if (outcome.quit) NoteQuit(v, *outcome.quit);
   return ResultOf(outcome);
 }
@@ -100,15 +108,14 @@ bool PrepareSwapFile(Viewer& v, const std::string& swap_name) {
   const std::string directory = std::filesystem::path(swap_name).parent_path().string();
   const std::optional<uint64_t> free = v.os.disk.FreeSpace(directory);
   if (!free || *free <= static_cast<uint64_t>(st.SwapSize)) return false;
-  std::string path = swap_name;
+  st.SwapFilePath = swap_name;
   for (;;) {
-    st.SwapFile = v.os.disk.CreateExclusive(path);
+    st.SwapFile = v.os.disk.CreateExclusive(st.SwapFilePath);
     if (st.SwapFile) break;
     if (st.SwapNameDigit >= '9') return false;
-    path = SwapName(directory, ++st.SwapNameDigit);
+    st.SwapFilePath = SwapName(directory, ++st.SwapNameDigit);
   }
-  st.SwapFilePath = path;
-  st.SwapFileInUse = true;
+  st.SwapFileInUse = true;  // at once, so that ReleaseSwap deletes what was made
   return true;
 }
 
@@ -151,6 +158,16 @@ bool FileOut(Viewer& v, std::span<const uint8_t> image) {
   return true;
 }
 
+// The image out to where the swap was prepared; false when it cannot all
+// go, memory for it included.
+bool SwappedOut(Viewer& v, std::span<const uint8_t> image) {
+  try {
+    return v.launch.EmsInUse ? EmsOut(v, image) : v.launch.SwapFileInUse && FileOut(v, image);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 bool FileIn(Viewer& v, std::span<uint8_t> image) {
   platform::OpenFile& file = *v.launch.SwapFile;
   if (!file.Rewind()) return false;
@@ -159,6 +176,35 @@ bool FileIn(Viewer& v, std::span<uint8_t> image) {
     if (file.Read(piece) != piece.size()) return false;
   }
   return true;
+}
+
+// The state back from where the image of size bytes went: 0, or the status
+// that ends the run when it cannot come back (memory to take it in included).
+int BroughtBack(Viewer& v, bool from_ems, size_t size) {
+  try {
+    std::vector<uint8_t> back(size);
+    if (!(from_ems ? EmsIn(v, back) : FileIn(v, back))) return from_ems ? kEmsLost : kSwapFileLost;
+    return RestoreImage(v, back) ? 0 : kImageLost;
+  } catch (const std::bad_alloc&) {
+    return kImageLost;
+  }
+}
+
+// ChooseSwapFile always (it clears stale files away); then, unless no_swap,
+// the state's image with the swap ready for it. Nothing when there is no
+// swap, or when any of it cannot be had, memory included: the program then
+// starts unswapped.
+std::optional<std::vector<uint8_t>> PreparedImage(Viewer& v, bool no_swap) {
+  try {
+    const std::string swap_name = ChooseSwapFile(v);
+    if (no_swap) return std::nullopt;
+    std::vector<uint8_t> image = SaveImage(v);
+    v.launch.SwapSize = static_cast<int64_t>(image.size());
+    if (PrepareSwap(v, swap_name)) return image;
+  } catch (const std::bad_alloc&) {
+    ReleaseSwap(v);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -216,18 +262,12 @@ bool PrepareSwap(Viewer& v, const std::string& swap_name) {
 
 uint16_t RunSwapped(Viewer& v, const std::string& name, const std::vector<std::string>& arguments,
                     std::vector<uint8_t> image) {
-  LaunchState& st = v.launch;
-  const bool to_ems = st.EmsInUse;
-  if (!(to_ems ? EmsOut(v, image) : st.SwapFileInUse && FileOut(v, image))) return kSwapFailed;
+  const bool to_ems = v.launch.EmsInUse;
+  if (!SwappedOut(v, image)) return kSwapFailed;
   const size_t size = image.size();
   image = std::vector<uint8_t>();
   const uint16_t status = Start(v, name, arguments);
-  std::vector<uint8_t> back(size);
-  if (!(to_ems ? EmsIn(v, back) : FileIn(v, back))) {
-    EndWith(v, to_ems ? kEmsLost : kSwapFileLost);
-  } else if (!RestoreImage(v, back)) {
-    EndWith(v, kImageLost);
-  }
+  if (const int lost = BroughtBack(v, to_ems, size)) EndWith(v, lost);
   return status;
 }
 
@@ -237,16 +277,11 @@ uint16_t RunPlain(Viewer& v, const std::string& name, const std::vector<std::str
 
 void LaunchProgram(Viewer& v, const std::string& name, const std::string& arguments, bool no_swap) {
   LaunchState& st = v.launch;
-  const std::string swap_name = ChooseSwapFile(v);
   const std::vector<std::string> argument_list = SplitArguments(arguments);
-  if (!no_swap) {
-    std::vector<uint8_t> image = SaveImage(v);
-    st.SwapSize = static_cast<int64_t>(image.size());
-    if (PrepareSwap(v, swap_name)) {
-      const SwapHeld held(v);
-      st.LaunchResult = RunSwapped(v, name, argument_list, std::move(image));
-      return;
-    }
+  if (std::optional<std::vector<uint8_t>> image = PreparedImage(v, no_swap)) {
+    const SwapHeld held(v);
+    st.LaunchResult = RunSwapped(v, name, argument_list, std::move(*image));
+    return;
   }
   st.LaunchResult = RunPlain(v, name, argument_list);
 }

@@ -1,5 +1,6 @@
 #include "launch/links.h"
 
+#include <new>
 #include <optional>
 
 #include "launch/launcher.h"
@@ -140,6 +141,24 @@ void TellFailure(Viewer& v, const std::string& name) {
   screen::GetKey(s);
 }
 
+// The program the link names, looked up and started in the system's
+// spelling of the book's text (the messages keep the name as the book holds
+// it); LaunchResult tells how it went. Memory that runs out on the way is
+// too little memory to run the program.
+void StartLinkedProgram(Viewer& v, const ExecLink& link) {
+  LaunchState& st = v.launch;
+  try {
+    v.os.processes.StartScreen("Executing " + link.name);
+    const std::string name = platform::SystemText(link.name);
+    const std::optional<std::string> found = ResolveProgram(v.os.disk, name);
+    st.LaunchResult = found ? 0 : 2;
+    if (!name.empty())
+      LaunchProgram(v, found.value_or(name), platform::SystemText(link.arguments), st.NoSwap);
+  } catch (const std::bad_alloc&) {
+    st.LaunchResult = 8;
+  }
+}
+
 }  // namespace
 
 bool IsLinkLine(const Viewer& v, uint16_t n) {
@@ -195,14 +214,7 @@ void RunExecLink(Viewer& v, std::string_view line) {
   viewer::RestoreScreen(v);
   {
     TerminalHandedOver handed_over(v);
-    v.os.processes.StartScreen("Executing " + link.name);
-    // The book's text in the system's spelling from here on; the messages
-    // show the name as the book holds it.
-    const std::string name = platform::SystemText(link.name);
-    const std::optional<std::string> found = ResolveProgram(v.os.disk, name);
-    st.LaunchResult = found ? 0 : 2;
-    if (!name.empty())
-      LaunchProgram(v, found.value_or(name), platform::SystemText(link.arguments), st.NoSwap);
+    StartLinkedProgram(v, link);
     if (viewer::RunIsOver(v)) return;
     if (st.LaunchResult == 0 && !st.NoPause) {
       const std::optional<platform::QuitSignal> quit = v.os.processes.PauseForKey(kPauseText);

@@ -33,6 +33,7 @@ class HeadlessFile : public OpenFile {
     return disk_.Exists(path_);
   }
   bool Write(std::span<const uint8_t> bytes) override {
+    if (disk_.on_write) disk_.on_write();
     if (disk_.refuse_writes || !disk_.Exists(path_)) return false;
     std::vector<uint8_t>& contents = disk_.nodes[path_].contents;
     if (contents.size() < position_ + bytes.size()) contents.resize(position_ + bytes.size());

@@ -47,6 +47,7 @@ class HeadlessDisk : public Disk {
   std::set<std::string> refuse_create;  // paths that cannot be made
   std::set<std::string> refuse_delete;  // paths that cannot be deleted
   bool refuse_writes = false;           // every write to an open file fails
+  std::function<void()> on_write;       // runs at the start of every write to an open file
   std::vector<std::string> deleted;     // every path deleted, in order
 
   std::optional<std::string> Variable(const std::string& name) override;
