@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "app/key_loop.h"
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
 #include "platform/headless.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "support/book_builder.h"
-#include "viewer/key_loop.h"
 #include "viewer/page.h"
 #include "viewer/viewer.h"
 
@@ -59,7 +59,7 @@ struct Run {
         v{book, scr, os.services, {}} {
     screen::InitToolkit(scr);
     try {
-      viewer::RunViewer(v);
+      app::RunViewer(v);
     } catch (const platform::ScriptExhausted&) {
     }
   }
@@ -100,7 +100,7 @@ void BM_PageDownThroughLargestBook(benchmark::State& state) {
     for (int i = 0; i < keys; ++i) run.os.terminal.PushKey(platform::keys::kPgDn);
     run.os.terminal.PushKey(platform::keys::kHome);
     try {
-      viewer::KeyLoop(run.v);
+      app::KeyLoop(run.v);
     } catch (const platform::ScriptExhausted&) {
     }
     pressed += keys + 1;

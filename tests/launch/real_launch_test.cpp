@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/key_loop.h"
 #include "launch/launcher.h"
 #include "launch_books.h"
 #include "platform/expanded_memory.h"
@@ -29,7 +30,6 @@
 #include "platform/tty/system_processes.h"
 #include "screen/screen.h"
 #include "support/screen_text.h"
-#include "viewer/key_loop.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -68,7 +68,7 @@ struct RealViewer {
     headless.terminal.PushChar('X');
     headless.terminal.PushString(then);
     try {
-      viewer::RunViewer(v);
+      app::RunViewer(v);
     } catch (const platform::ScriptExhausted&) {
     }
   }

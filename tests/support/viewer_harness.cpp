@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "viewer/key_loop.h"
+#include "app/key_loop.h"
 #include "viewer/startup.h"
 
 namespace support {
@@ -38,7 +38,7 @@ void ViewerHarness::WhenWaiting(std::function<void()> then) {
 
 bool ViewerHarness::Start() {
   try {
-    viewer::RunViewer(v);
+    app::RunViewer(v);
   } catch (const platform::ScriptExhausted&) {
   }
   return Ended();
@@ -61,7 +61,7 @@ bool ViewerHarness::Type(std::string_view keys) {
 bool ViewerHarness::RunKeys() {
   if (Ended()) return true;
   try {
-    viewer::KeyLoop(v);
+    app::KeyLoop(v);
     if (!Ended()) viewer::Shutdown(v);
   } catch (const platform::ScriptExhausted&) {
   }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/book_block.h"
+#include "app/key_loop.h"
 #include "launch/launcher.h"
 #include "manuscript/manuscript.h"
 #include "output/send_to_file.h"
@@ -16,9 +18,7 @@
 #include "platform/tty/system_services.h"
 #include "platform/tty/terminal_check.h"
 #include "screen/screen.h"
-#include "viewer/book_block.h"
-#include "viewer/introduction.h"
-#include "viewer/key_loop.h"
+#include "viewer/command_line.h"
 #include "viewer/startup.h"
 
 namespace {
@@ -40,7 +40,7 @@ int Introduce(viewer::Introduction asked, const std::string& name) {
 // the system's reason and ends with 1; a reader gone away (`book | head -1`)
 // ends the program by SIGPIPE, as it ends `cat`.
 int WriteBookText(const std::string& name) {
-  const manuscript::Manuscript book = manuscript::Open(viewer::EmbeddedBlock());
+  const manuscript::Manuscript book = manuscript::Open(app::EmbeddedBlock());
   if (!output::MaySendToFile(book)) {
     std::fprintf(stderr, "%s: this book does not allow its text to be sent to a file\n",
                  name.c_str());
@@ -89,11 +89,11 @@ int main(int argc, char** argv) {
     platform::tty::WriteConsoleText(name + ": needs a terminal to show the book on\n");
     return 1;
   }
-  manuscript::Manuscript book = manuscript::Open(viewer::EmbeddedBlock());
+  manuscript::Manuscript book = manuscript::Open(app::EmbeddedBlock());
   screen::Screen screen(os->services().terminal);
   screen::InitToolkit(screen);
   viewer::Viewer v{book, screen, os->services(), std::move(args)};
-  viewer::RunViewer(v);
+  app::RunViewer(v);
   // Every command has returned and released what it held; the launcher's
   // swap is given back once more whatever the way out. A quit by signal
   // ends the program only now, with the terminal given back; so does a

@@ -2,11 +2,11 @@
 // cycling and the information window.
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "screen/keys.h"
 #include "screen/writer.h"
 #include "support/screen_text.h"
 #include "support/viewer_harness.h"
+#include "viewer/books.h"
 #include "viewer/page.h"
 
 namespace {

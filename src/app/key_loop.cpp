@@ -1,11 +1,12 @@
-// The key loop, and RunViewer around it. This is the one file of the viewer
-// core that calls up into the command modules (search, section menu,
-// output, execute links).
-#include "viewer/key_loop.h"
+// The key loop, and RunViewer around it: the run on top, which calls into
+// every command module (search, section menu, output, execute links).
+#include "app/key_loop.h"
 
 #include <algorithm>
 
 #include "launch/links.h"
+#include "menu/menu.h"
+#include "menu/menu_layout.h"
 #include "output/print.h"
 #include "output/send_to_file.h"
 #include "screen/console.h"
@@ -13,14 +14,15 @@
 #include "screen/windows.h"
 #include "screen/writer.h"
 #include "search/find.h"
-#include "search/menu.h"
-#include "search/menu_layout.h"
 #include "viewer/dialog.h"
 #include "viewer/page.h"
 #include "viewer/startup.h"
 #include "viewer/status.h"
 
-namespace viewer {
+namespace app {
+
+using viewer::Viewer;
+
 namespace {
 
 namespace keys = platform::keys;
@@ -82,7 +84,7 @@ void GoEnd(Viewer& v) {
 void CycleColours(Viewer& v) {
   if (!screen::IsColourScreen(v.screen)) return;
   uint8_t& scheme = manuscript::ColourScheme(v.book);
-  scheme = scheme >= kLastScheme ? 0 : static_cast<uint8_t>(scheme + 1);
+  scheme = scheme >= viewer::kLastScheme ? 0 : static_cast<uint8_t>(scheme + 1);
   ApplyScheme(v, scheme);
   SetPromptAttr(v);
   DrawTitleAndStatus(v);
@@ -162,13 +164,13 @@ void PlainKeyAction(Viewer& v, uint8_t key) {
       break;
     case keys::kEsc.code:
       if (HasMenu(v)) {
-        search::SectionMenu(v);
+        menu::SectionMenu(v);
       } else {
         QuitQuestion(v);
       }
       break;
     case 'M':
-      if (HasMenu(v)) search::SectionMenu(v);
+      if (HasMenu(v)) menu::SectionMenu(v);
       break;
     case 'F':
       search::FindText(v);
@@ -204,7 +206,7 @@ void FollowResize(Viewer& v) {
 
 void FirstScreen(Viewer& v) {
   if (manuscript::SectionNameCount(v.book) >= 2) {
-    search::SectionMenu(v);
+    menu::SectionMenu(v);
   } else {
     DrawTitleAndStatus(v);
     RedrawPage(v);
@@ -241,7 +243,7 @@ void KeyLoop(Viewer& v) {
 }
 
 void LineDown(Viewer& v) {
-  ViewerState& st = v.state;
+  viewer::ViewerState& st = v.state;
   if (st.TopLine + PageStep(v) >= st.LineCount) return;
   ScrollRows(v, false);
   ++st.TopLine;
@@ -253,7 +255,8 @@ void ShowInfoScreen(Viewer& v) {
   const bool colour = screen::IsColourScreen(s);
   const uint8_t foreground = colour ? 15 : 7;
   const uint8_t background = colour ? 1 : 0;
-  screen::OpenWindow(s, 8, 6, 72, kInfoWindowBottom, foreground, background, screen::kBoxSingle);
+  screen::OpenWindow(s, 8, 6, 72, viewer::kInfoWindowBottom, foreground, background,
+                     screen::kBoxSingle);
   screen::SetConsoleColour(s, screen::MakeAttr(foreground, background));
   const int lines = manuscript::InfoLineCount(v.book);
   for (int i = 1; i <= lines; ++i) {
@@ -265,7 +268,7 @@ void ShowInfoScreen(Viewer& v) {
 }
 
 void QuitQuestion(Viewer& v) {
-  const QuestionScope scope(v);
+  const viewer::QuestionScope scope(v);
   const uint8_t key = AskOneKey(v, {.text = "  Quit? (Y/N) Y  ",
                                     .attr = screen::MakeAttr(7, 0),
                                     .back = 3,
@@ -276,12 +279,12 @@ void QuitQuestion(Viewer& v) {
 
 void RunViewer(Viewer& v) {
   v.state.RowsNeeded = static_cast<uint8_t>(
-      std::max(kInfoWindowBottom, search::MenuRows(manuscript::SectionNameCount(v.book))));
+      std::max(viewer::kInfoWindowBottom, menu::MenuRows(manuscript::SectionNameCount(v.book))));
   if (!StartUp(v)) return;
-  search::PadSectionNames(v);
+  menu::PadSectionNames(v);
   FirstScreen(v);
   if (!RunIsOver(v)) KeyLoop(v);
   if (!RunIsOver(v)) Shutdown(v);
 }
 
-}  // namespace viewer
+}  // namespace app

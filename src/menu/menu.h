@@ -4,11 +4,11 @@
 
 #include "viewer/viewer.h"
 
-namespace search {
+namespace menu {
 
 // The full-screen section menu; Q in it ends the run (Shutdown).
 void SectionMenu(viewer::Viewer& v);
 // Trims the section names and pads them to one width (NameWidth); once at start.
 void PadSectionNames(viewer::Viewer& v);
 
-}  // namespace search
+}  // namespace menu

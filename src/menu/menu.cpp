@@ -2,23 +2,23 @@
 // sections. A banner with the menu titles, the section names in one to three
 // columns, a highlight bar moved with the arrow keys and a help line; Enter
 // goes to the highlighted section, Esc back to the page, Q ends the run.
-#include "search/menu.h"
+#include "menu/menu.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "manuscript/manuscript.h"
+#include "menu/menu_layout.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
-#include "search/menu_layout.h"
 #include "viewer/page.h"
 #include "viewer/startup.h"
 #include "viewer/status.h"
 
-namespace search {
+namespace menu {
 
 namespace {
 
@@ -180,4 +180,4 @@ void SectionMenu(viewer::Viewer& v) {
   viewer::RedrawPage(v);
 }
 
-}  // namespace search
+}  // namespace menu

@@ -1,6 +1,6 @@
 // The program's name in its messages, and which command lines ask for
 // --help or --version.
-#include "viewer/introduction.h"
+#include "viewer/command_line.h"
 
 #include <gtest/gtest.h>
 

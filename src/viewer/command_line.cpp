@@ -1,4 +1,4 @@
-#include "viewer/introduction.h"
+#include "viewer/command_line.h"
 
 namespace viewer {
 namespace {
