@@ -84,11 +84,10 @@ void Transfer(Io& io, State& s) {
   viewer::ViewerState& st = s.view;
   for (uint8_t* b : {&st.ScreenRows, &st.DisplayClass, &st.SavedAttr, &st.NormalAttr, &st.BoldAttr,
                      &st.ItalicAttr, &st.UnderlineAttr, &st.BarAttr, &st.PromptAttr,
-                     &st.HighlightAttr, &st.SideScroll, &st.LastPromptKey.code})
+                     &st.HighlightAttr, &st.SideScroll})
     io.Byte(*b);
   for (uint16_t* w : {&st.LineCount, &st.TopLine, &st.OutputRange.first, &st.OutputRange.last})
     io.Word(*w);
-  io.Flag(st.LastPromptKey.extended);
   io.Text(st.MarginText);
   search::SearchState& se = s.search;
   io.Text(se.SearchText);

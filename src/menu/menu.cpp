@@ -170,12 +170,7 @@ void SectionMenu(viewer::Viewer& v) {
     viewer::Shutdown(v);
     return;
   }
-  if (end == MenuKey::kEnter) {
-    v.state.TopLine = FirstLineOfSection(v, v.search.MenuSelection);
-    v.state.LastPromptKey = platform::keys::kNoKey;
-  } else {
-    v.state.LastPromptKey = platform::keys::kEsc;
-  }
+  if (end == MenuKey::kEnter) v.state.TopLine = FirstLineOfSection(v, v.search.MenuSelection);
   viewer::DrawTitleAndStatus(v);
   viewer::RedrawPage(v);
 }

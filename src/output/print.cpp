@@ -182,10 +182,10 @@ bool AskRangeAndPageLength(viewer::Viewer& v) {
   int16_t& length = v.output.PageLength;
   for (;;) {
     if (!AskOutputRange(v)) return false;
-    const std::string answer =
+    const viewer::PromptAnswer answer =
         viewer::PromptLine(v, "Printing page length: ", std::to_string(length));
-    if (viewer::RunIsOver(v) || v.state.LastPromptKey == platform::keys::kEsc) return false;
-    const std::optional<int16_t> typed = ReadPageLength(answer);
+    if (viewer::RunIsOver(v) || answer.Cancelled()) return false;
+    const std::optional<int16_t> typed = ReadPageLength(answer.text);
     length = typed.value_or(kDefaultPageLength);
     if (typed && length >= kShortestPage && length <= kLongestPage) return true;
   }

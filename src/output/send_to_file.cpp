@@ -60,8 +60,10 @@ bool MayOverwrite(viewer::Viewer& v) {
 // The file name the reader confirms, or nothing after Esc; LastFileName
 // takes a confirmed name that is not empty.
 std::optional<std::string> AskFileName(viewer::Viewer& v) {
-  std::string name = viewer::PromptLine(v, "Filename to send to: ", v.output.LastFileName);
-  if (viewer::RunIsOver(v) || v.state.LastPromptKey == platform::keys::kEsc) return std::nullopt;
+  const viewer::PromptAnswer answer =
+      viewer::PromptLine(v, "Filename to send to: ", v.output.LastFileName);
+  if (viewer::RunIsOver(v) || answer.Cancelled()) return std::nullopt;
+  std::string name = answer.text;
   if (name.size() > kFileNameMost) name.resize(kFileNameMost);
   if (!name.empty()) v.output.LastFileName = name;
   return name;

@@ -107,7 +107,6 @@ bool AskRange(viewer::Viewer& v) {
                                             .any_key_kind = false});
   if (key == 'G') st.GlobalSearch = true;
   if (key == 'L') st.GlobalSearch = false;
-  if (key == platform::keys::kEsc.code) v.state.LastPromptKey = platform::keys::kEsc;
   return key != platform::keys::kEsc.code;
 }
 
@@ -177,15 +176,14 @@ int ScreenColumnOf(std::string_view plain, int j, bool drawing, int left_margin,
 
 void FindText(viewer::Viewer& v) {
   SearchState& st = v.search;
-  v.state.LastPromptKey = platform::keys::kNoKey;
   // The text is looked for as the book holds it, accented letters and box
   // drawing included.
-  std::string text =
+  viewer::PromptAnswer answer =
       viewer::PromptLine(v, "Text to find: ", st.SearchText, screen::FieldChars::kBookText);
   if (viewer::RunIsOver(v)) return;
-  if (text.size() > kSearchTextMost) text.resize(kSearchTextMost);
-  st.SearchText = std::move(text);
-  st.EnterRepeats = v.state.LastPromptKey != platform::keys::kEsc;
+  if (answer.text.size() > kSearchTextMost) answer.text.resize(kSearchTextMost);
+  st.SearchText = std::move(answer.text);
+  st.EnterRepeats = !answer.Cancelled();
   if (!st.EnterRepeats) {
     viewer::DrawTitleAndStatus(v);
     return;
@@ -200,7 +198,6 @@ void FindText(viewer::Viewer& v) {
 }
 
 void RepeatSearch(viewer::Viewer& v) {
-  v.state.LastPromptKey = platform::keys::kNoKey;
   Search(v, v.search.ResumeLine, true);
 }
 

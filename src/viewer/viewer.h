@@ -46,9 +46,6 @@ struct ViewerState {
   // The lines the last output range question or new search worked out; the
   // search and the output commands share it.
   manuscript::LineRange OutputRange{0, 0};
-  // The key that ended the last bottom-row prompt (kEsc: left with Esc);
-  // kNoKey before any.
-  platform::Key LastPromptKey = platform::keys::kNoKey;
 };
 
 struct Viewer {

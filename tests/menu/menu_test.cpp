@@ -169,7 +169,6 @@ TEST(SectionMenu, EnterGoesToTheSectionAndEscKeepsThePage) {
   ViewerHarness h(SectionBook(3).Build());
   StartOnMenu(h, {kDown, kDown, {kEnter}});
   EXPECT_EQ(h.v.state.TopLine, 21);
-  EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kNoKey);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "text 3");
   EXPECT_EQ(support::RowText(h.mem(), 1, 1, 10), "Menu book ");
 
@@ -177,7 +176,6 @@ TEST(SectionMenu, EnterGoesToTheSectionAndEscKeepsThePage) {
   Queue(h, {{'m'}, kUp, {kEsc}});
   h.RunKeys();
   EXPECT_EQ(h.v.state.TopLine, 21);
-  EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kEsc);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "text 3");
   EXPECT_EQ(h.v.search.MenuSelection, 2);
   h.WhenWaiting([&] {

@@ -127,7 +127,6 @@ TEST(SendToFile, TheRangeQuestionAndTheSendingNoticeOnTheBottomRow) {
   ViewerHarness h(Numbered(40).Build());
   StartOnPage(h);
   const std::string text = " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S ";
-  h.v.state.LastPromptKey = platform::keys::kEsc;
   std::string notice;
   h.WhenWaiting([&] {
     // The whole row blanked in PromptAttr (scheme 0), the cursor on the final S.
@@ -137,7 +136,8 @@ TEST(SendToFile, TheRangeQuestionAndTheSendingNoticeOnTheBottomRow) {
     EXPECT_TRUE(h.mem().CursorVisible());
     h.terminal.PushChar('w');
     h.WhenWaiting([&] {
-      EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kNoKey);  // not cancelled
+      // Not cancelled: the file name is asked next.
+      EXPECT_EQ(support::RowText(h.mem(), 25, 1, 22), " Filename to send to: ");
       h.terminal.PushString("notes.txt\r");
       // The first look at the keyboard between lines.
       h.WhenWaiting([&] { notice = support::RowText(h.mem(), 25, 1, 33); });
@@ -174,7 +174,6 @@ TEST(SendToFile, EscOrNoAtEachQuestionWritesNothing) {
               (std::map<std::string, std::string>{{"old.txt", "keep me"}}));
     EXPECT_EQ(h.v.output.LastFileName, "old.txt");
     if (c.range_cancelled) {
-      EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kEsc);
       EXPECT_EQ(h.v.state.OutputRange, (manuscript::LineRange{3, 4}));
     }
     EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");

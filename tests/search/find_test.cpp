@@ -320,7 +320,7 @@ TEST(FindText, EscAtTheTextPromptChangesNothingButTheRepetition) {
   EXPECT_EQ(h.v.search.SearchText, "word");
   EXPECT_EQ(h.v.search.SearchKey, "WORD");
   EXPECT_FALSE(h.v.search.EnterRepeats);
-  EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kEsc);
+  EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");  // no range question after Esc
   EXPECT_EQ(h.v.search.ResumeLine, 2);
   h.Type(std::string(1, kEnter));
   EXPECT_EQ(h.v.search.ResumeLine, 2);
