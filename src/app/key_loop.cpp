@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/swap_image.h"
 #include "launch/links.h"
 #include "menu/menu.h"
 #include "menu/menu_layout.h"
@@ -154,7 +155,8 @@ bool MayPrint(const Viewer& v) {
   return permission == 1 || permission == 3;
 }
 
-void PlainKeyAction(Viewer& v, uint8_t key) {
+void PlainKeyAction(Run& run, uint8_t key) {
+  Viewer& v = run.core;
   switch (key) {
     case keys::kTab.code:
       StepRight(v);
@@ -164,35 +166,46 @@ void PlainKeyAction(Viewer& v, uint8_t key) {
       break;
     case keys::kEsc.code:
       if (HasMenu(v)) {
-        menu::SectionMenu(v);
+        menu::SectionMenu(v, run.menu);
       } else {
         QuitQuestion(v);
       }
       break;
     case 'M':
-      if (HasMenu(v)) menu::SectionMenu(v);
+      if (HasMenu(v)) menu::SectionMenu(v, run.menu);
       break;
     case 'F':
-      search::FindText(v);
+      search::FindText(v, run.search);
       break;
     case 'R':
-      if (!v.search.SearchText.empty()) search::RepeatSearch(v);
+      if (!run.search.SearchText.empty()) search::RepeatSearch(v, run.search);
       break;
     case 'I':
       ShowInfoScreen(v);
       break;
     case 'T':
-      if (MaySendToFile(v)) output::SendToFile(v);
+      if (MaySendToFile(v)) output::SendToFile(v, run.output);
       break;
     case 'P':
-      if (MayPrint(v)) output::PrintManuscript(v);
+      if (MayPrint(v)) output::PrintManuscript(v, run.output);
       break;
     case 'X':
-      launch::ExecuteLinkCommand(v);
+      launch::ExecuteLinkCommand(v, run.launch, StateImageOf(run));
       break;
     default:
       break;
   }
+}
+
+// What the commands start every run with: no search text, a global search
+// from line 1, no file name offered, the first section name highlighted.
+void ResetCommandState(Run& run) {
+  run.search.GlobalSearch = true;
+  run.search.SearchText.clear();
+  run.search.SearchKey.clear();
+  run.search.ResumeLine = 1;
+  run.output.LastFileName.clear();
+  run.menu.MenuSelection = 1;
 }
 
 // The terminal changed its size: the screen takes the new row count and
@@ -204,9 +217,10 @@ void FollowResize(Viewer& v) {
   RedrawPage(v);
 }
 
-void FirstScreen(Viewer& v) {
+void FirstScreen(Run& run) {
+  Viewer& v = run.core;
   if (manuscript::SectionNameCount(v.book) >= 2) {
-    menu::SectionMenu(v);
+    menu::SectionMenu(v, run.menu);
   } else {
     DrawTitleAndStatus(v);
     RedrawPage(v);
@@ -215,7 +229,8 @@ void FirstScreen(Viewer& v) {
 
 }  // namespace
 
-void KeyLoop(Viewer& v) {
+void KeyLoop(Run& run) {
+  Viewer& v = run.core;
   screen::Screen& s = v.screen;
   while (!RunIsOver(v)) {
     const std::optional<Key> read = screen::GetKeyUnlessResized(s);
@@ -227,14 +242,14 @@ void KeyLoop(Viewer& v) {
     Key key = screen::UpperKey(*read);
     if (key == keys::kF10) {
       key = keys::Char('M');
-    } else if (v.search.EnterRepeats) {
-      v.search.EnterRepeats = key == keys::kEnter;
-      if (v.search.EnterRepeats) key = keys::Char('R');
+    } else if (run.search.EnterRepeats) {
+      run.search.EnterRepeats = key == keys::kEnter;
+      if (run.search.EnterRepeats) key = keys::Char('R');
     }
     if (key.extended) {
       ExtendedKeyAction(v, key.code, *read);
     } else {
-      PlainKeyAction(v, key.code);
+      PlainKeyAction(run, key.code);
     }
     if (RunIsOver(v)) return;
     ShowPosition(v);
@@ -277,13 +292,15 @@ void QuitQuestion(Viewer& v) {
   if (key == '\r' || key == 'Y') Shutdown(v);
 }
 
-void RunViewer(Viewer& v) {
+void RunViewer(Run& run) {
+  Viewer& v = run.core;
   v.state.RowsNeeded = static_cast<uint8_t>(
       std::max(viewer::kInfoWindowBottom, menu::MenuRows(manuscript::SectionNameCount(v.book))));
+  ResetCommandState(run);
   if (!StartUp(v)) return;
-  menu::PadSectionNames(v);
-  FirstScreen(v);
-  if (!RunIsOver(v)) KeyLoop(v);
+  menu::PadSectionNames(v, run.menu);
+  FirstScreen(run);
+  if (!RunIsOver(v)) KeyLoop(run);
   if (!RunIsOver(v)) Shutdown(v);
 }
 

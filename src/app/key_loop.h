@@ -1,15 +1,16 @@
 // The key loop and all movement through the text.
 #pragma once
 
+#include "app/run.h"
 #include "viewer/viewer.h"
 
 namespace app {
 
 // The whole run: start-up, the first screen (the section menu of a book
 // with two or more sections, else the first page), the key loop, Shutdown.
-void RunViewer(viewer::Viewer& v);
+void RunViewer(Run& run);
 // Reads and acts on keys until Q (or until the run is over).
-void KeyLoop(viewer::Viewer& v);
+void KeyLoop(Run& run);
 // One line forward, unless the last line is on the last text row already.
 void LineDown(viewer::Viewer& v);
 // The information window over the page, until a key is pressed.

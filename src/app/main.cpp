@@ -10,6 +10,7 @@
 
 #include "app/book_block.h"
 #include "app/key_loop.h"
+#include "app/run.h"
 #include "launch/launcher.h"
 #include "manuscript/manuscript.h"
 #include "output/send_to_file.h"
@@ -92,17 +93,17 @@ int main(int argc, char** argv) {
   manuscript::Manuscript book = manuscript::Open(app::EmbeddedBlock());
   screen::Screen screen(os->services().terminal);
   screen::InitToolkit(screen);
-  viewer::Viewer v{book, screen, os->services(), std::move(args)};
-  app::RunViewer(v);
+  app::Run run{{book, screen, os->services(), std::move(args)}};
+  app::RunViewer(run);
   // Every command has returned and released what it held; the launcher's
   // swap is given back once more whatever the way out. A quit by signal
   // ends the program only now, with the terminal given back; so does a
   // state that could not be brought back after a program start, with its
   // own status.
-  launch::ReleaseSwap(v);
-  if (v.launch.FatalExit != 0) {
+  launch::ReleaseSwap(run.core, run.launch);
+  if (run.launch.FatalExit != 0) {
     os->End(std::nullopt);
-    return v.launch.FatalExit;
+    return run.launch.FatalExit;
   }
   return os->End(screen.quit_signal);
 }

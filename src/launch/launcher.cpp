@@ -4,8 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "launch/swap_image.h"
-
 namespace launch {
 namespace {
 
@@ -59,25 +57,25 @@ uint16_t Start(Viewer& v, const std::string& name, const std::vector<std::string
 }
 
 // The state cannot be brought back: the run ends with that status.
-void EndWith(Viewer& v, int status) {
-  v.launch.FatalExit = status;
+void EndWith(Viewer& v, LaunchState& st, int status) {
+  st.FatalExit = status;
   v.screen.quit = true;
 }
 
 // ReleaseSwap on every way out of a swapped start.
 class SwapHeld {
  public:
-  explicit SwapHeld(Viewer& v) : v_(v) {}
-  ~SwapHeld() { ReleaseSwap(v_); }
+  SwapHeld(Viewer& v, LaunchState& st) : v_(v), st_(st) {}
+  ~SwapHeld() { ReleaseSwap(v_, st_); }
   SwapHeld(const SwapHeld&) = delete;
   SwapHeld& operator=(const SwapHeld&) = delete;
 
  private:
   Viewer& v_;
+  LaunchState& st_;
 };
 
-bool PrepareEms(Viewer& v) {
-  LaunchState& st = v.launch;
+bool PrepareEms(Viewer& v, LaunchState& st) {
   platform::ExpandedMemory& ems = v.os.ems;
   if (!st.UseEms || !ems.DriverPresent()) return false;
   const int64_t pages = (st.SwapSize + platform::kEmsPageSize - 1) / platform::kEmsPageSize;
@@ -98,8 +96,7 @@ bool PrepareEms(Viewer& v) {
 
 // The swap file is made under the chosen name, or the next digit's when that
 // name cannot be made (up to "9").
-bool PrepareSwapFile(Viewer& v, const std::string& swap_name) {
-  LaunchState& st = v.launch;
+bool PrepareSwapFile(Viewer& v, LaunchState& st, const std::string& swap_name) {
   if (swap_name.empty()) return false;
   const std::string directory = DirectoryOf(swap_name);
   const std::optional<uint64_t> free = v.os.disk.FreeSpace(directory);
@@ -117,8 +114,7 @@ bool PrepareSwapFile(Viewer& v, const std::string& swap_name) {
 }
 
 // Out in pieces of the page size through physical page 0 of the frame.
-bool EmsOut(Viewer& v, std::span<const uint8_t> image) {
-  LaunchState& st = v.launch;
+bool EmsOut(Viewer& v, LaunchState& st, std::span<const uint8_t> image) {
   platform::ExpandedMemory& ems = v.os.ems;
   ems.SaveMap(st.EmsHandle);
   for (size_t k = 0; k * platform::kEmsPageSize < image.size(); ++k) {
@@ -132,8 +128,7 @@ bool EmsOut(Viewer& v, std::span<const uint8_t> image) {
   return true;
 }
 
-bool EmsIn(Viewer& v, std::span<uint8_t> image) {
-  LaunchState& st = v.launch;
+bool EmsIn(Viewer& v, LaunchState& st, std::span<uint8_t> image) {
   platform::ExpandedMemory& ems = v.os.ems;
   ems.SaveMap(st.EmsHandle);
   for (size_t k = 0; k * platform::kEmsPageSize < image.size(); ++k) {
@@ -146,8 +141,8 @@ bool EmsIn(Viewer& v, std::span<uint8_t> image) {
   return true;
 }
 
-bool FileOut(Viewer& v, std::span<const uint8_t> image) {
-  platform::OpenFile& file = *v.launch.SwapFile;
+bool FileOut(LaunchState& st, std::span<const uint8_t> image) {
+  platform::OpenFile& file = *st.SwapFile;
   if (!file.Rewind()) return false;
   for (size_t at = 0; at < image.size(); at += kSwapFileChunk) {
     if (!file.Write(image.subspan(at, std::min(kSwapFileChunk, image.size() - at)))) return false;
@@ -155,8 +150,8 @@ bool FileOut(Viewer& v, std::span<const uint8_t> image) {
   return true;
 }
 
-bool FileIn(Viewer& v, std::span<uint8_t> image) {
-  platform::OpenFile& file = *v.launch.SwapFile;
+bool FileIn(LaunchState& st, std::span<uint8_t> image) {
+  platform::OpenFile& file = *st.SwapFile;
   if (!file.Rewind()) return false;
   for (size_t at = 0; at < image.size(); at += kSwapFileChunk) {
     const std::span<uint8_t> piece = image.subspan(at, std::min(kSwapFileChunk, image.size() - at));
@@ -194,9 +189,9 @@ bool IsStale(platform::Date file, platform::Date today) {
   return file.day < today.day - 1 || file.month < today.month - 1;
 }
 
-std::string ChooseSwapFile(Viewer& v) {
+std::string ChooseSwapFile(Viewer& v, LaunchState& st) {
   platform::Disk& disk = v.os.disk;
-  char& digit = v.launch.SwapNameDigit;
+  char& digit = st.SwapNameDigit;
   const std::string directory = SwapDirectory(disk);
   const platform::Date today = disk.Today();
   bool found = false;
@@ -212,25 +207,23 @@ std::string ChooseSwapFile(Viewer& v) {
   return SwapName(directory, digit);
 }
 
-bool PrepareSwap(Viewer& v, const std::string& swap_name) {
-  LaunchState& st = v.launch;
+bool PrepareSwap(Viewer& v, LaunchState& st, const std::string& swap_name) {
   if (st.EmsInUse || st.SwapFileInUse || st.SwapSize <= 0) return false;
-  return PrepareEms(v) || PrepareSwapFile(v, swap_name);
+  return PrepareEms(v, st) || PrepareSwapFile(v, st, swap_name);
 }
 
-uint16_t RunSwapped(Viewer& v, const std::string& name, const std::vector<std::string>& arguments,
-                    std::vector<uint8_t> image) {
-  LaunchState& st = v.launch;
+uint16_t RunSwapped(Viewer& v, LaunchState& st, const StateImage& state, const std::string& name,
+                    const std::vector<std::string>& arguments, std::vector<uint8_t> image) {
   const bool to_ems = st.EmsInUse;
-  if (!(to_ems ? EmsOut(v, image) : st.SwapFileInUse && FileOut(v, image))) return kSwapFailed;
+  if (!(to_ems ? EmsOut(v, st, image) : st.SwapFileInUse && FileOut(st, image))) return kSwapFailed;
   const size_t size = image.size();
   image = std::vector<uint8_t>();
   const uint16_t status = Start(v, name, arguments);
   std::vector<uint8_t> back(size);
-  if (!(to_ems ? EmsIn(v, back) : FileIn(v, back))) {
-    EndWith(v, to_ems ? kEmsLost : kSwapFileLost);
-  } else if (!RestoreImage(v, back)) {
-    EndWith(v, kImageLost);
+  if (!(to_ems ? EmsIn(v, st, back) : FileIn(st, back))) {
+    EndWith(v, st, to_ems ? kEmsLost : kSwapFileLost);
+  } else if (!state.restore(back)) {
+    EndWith(v, st, kImageLost);
   }
   return status;
 }
@@ -239,16 +232,16 @@ uint16_t RunPlain(Viewer& v, const std::string& name, const std::vector<std::str
   return Start(v, name, arguments);
 }
 
-void LaunchProgram(Viewer& v, const std::string& name, const std::string& arguments, bool no_swap) {
-  LaunchState& st = v.launch;
-  const std::string swap_name = ChooseSwapFile(v);
+void LaunchProgram(Viewer& v, LaunchState& st, const StateImage& state, const std::string& name,
+                   const std::string& arguments, bool no_swap) {
+  const std::string swap_name = ChooseSwapFile(v, st);
   const std::vector<std::string> argument_list = SplitArguments(arguments);
   if (!no_swap) {
-    std::vector<uint8_t> image = SaveImage(v);
+    std::vector<uint8_t> image = state.save();
     st.SwapSize = static_cast<int64_t>(image.size());
-    if (PrepareSwap(v, swap_name)) {
-      const SwapHeld held(v);
-      st.LaunchResult = RunSwapped(v, name, argument_list, std::move(image));
+    if (PrepareSwap(v, st, swap_name)) {
+      const SwapHeld held(v, st);
+      st.LaunchResult = RunSwapped(v, st, state, name, argument_list, std::move(image));
       return;
     }
   }
@@ -260,8 +253,7 @@ void NoteQuit(Viewer& v, platform::QuitSignal signal) {
   v.screen.quit_signal = signal;
 }
 
-void ReleaseSwap(Viewer& v) {
-  LaunchState& st = v.launch;
+void ReleaseSwap(Viewer& v, LaunchState& st) {
   if (st.EmsInUse) {
     v.os.ems.Release(st.EmsHandle);
     st.EmsInUse = false;

@@ -100,13 +100,13 @@ std::string_view WithoutLeadingBlanks(std::string_view text) {
 
 // The viewer's screen back after a start that failed, with the message, and
 // one key.
-void TellFailure(Viewer& v, const std::string& name) {
+void TellFailure(Viewer& v, const LaunchState& st, const std::string& name) {
   screen::Screen& s = v.screen;
   screen::FillArea(s, 1, 1, platform::kColumns, v.state.ScreenRows, 7, 0, ' ');
   const auto line = [&](int row, std::string_view text) {
     screen::WriteCentred(s, 1, platform::kColumns, row, 14, 0, text);
   };
-  switch (v.launch.LaunchResult) {
+  switch (st.LaunchResult) {
     case 2:
       line(10, name + " not found.  Press any key.");
       break;
@@ -154,7 +154,7 @@ ExecLink ParseExecLink(std::string_view line) {
   return link;
 }
 
-void ExecuteLinkCommand(Viewer& v) {
+void ExecuteLinkCommand(Viewer& v, LaunchState& st, const StateImage& state) {
   int links = 0;
   int first = 0;
   for (int n = v.state.TopLine; n <= LastLineOnScreen(v); ++n) {
@@ -164,15 +164,16 @@ void ExecuteLinkCommand(Viewer& v) {
   std::optional<int> chosen;
   if (links == 1) chosen = first;
   if (links >= 2) chosen = ChooseLink(v);
-  if (chosen) RunExecLink(v, manuscript::LineText(v.book, static_cast<uint16_t>(*chosen), true));
+  if (chosen) {
+    RunExecLink(v, st, state, manuscript::LineText(v.book, static_cast<uint16_t>(*chosen), true));
+  }
   if (viewer::RunIsOver(v)) return;
   viewer::DrawTitleAndStatus(v);
   viewer::RedrawPage(v);
 }
 
-void RunExecLink(Viewer& v, std::string_view line) {
+void RunExecLink(Viewer& v, LaunchState& st, const StateImage& state, std::string_view line) {
   const ExecLink link = ParseExecLink(line);
-  LaunchState& st = v.launch;
   st.NoPause = link.no_pause;
   st.NoSwap = link.no_swap;
   viewer::RestoreScreen(v);
@@ -181,7 +182,9 @@ void RunExecLink(Viewer& v, std::string_view line) {
     v.os.processes.StartScreen("Executing " + link.name);
     const std::optional<std::string> found = ResolveProgram(v.os.disk, link.name);
     st.LaunchResult = found ? 0 : 2;
-    if (!link.name.empty()) LaunchProgram(v, found.value_or(link.name), link.arguments, st.NoSwap);
+    if (!link.name.empty()) {
+      LaunchProgram(v, st, state, found.value_or(link.name), link.arguments, st.NoSwap);
+    }
     if (viewer::RunIsOver(v)) return;
     if (st.LaunchResult == 0 && !st.NoPause) {
       const std::optional<platform::QuitSignal> quit = v.os.processes.PauseForKey(kPauseText);
@@ -194,7 +197,7 @@ void RunExecLink(Viewer& v, std::string_view line) {
   }
   viewer::SetUpVideo(v);
   if (st.LaunchResult != 0) {
-    TellFailure(v, link.name);
+    TellFailure(v, st, link.name);
   } else {
     viewer::DrawTitleAndStatus(v);
   }

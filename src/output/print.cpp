@@ -48,7 +48,7 @@ void ShowPrintingNotice(viewer::Viewer& v) {
 // next page", the run over).
 class Pages {
  public:
-  Pages(viewer::Viewer& v, bool pause) : v_(v), codes_(v.output.Codes), pause_(pause) {
+  Pages(viewer::Viewer& v, OutputState& st, bool pause) : v_(v), st_(st), pause_(pause) {
     const manuscript::Manuscript& book = v.book;
     if (manuscript::SectionCount(book) > 0) {
       before_first_section_ = static_cast<int>(manuscript::SectionStart(book, 1)) - 1;
@@ -56,15 +56,15 @@ class Pages {
   }
 
   void Start() {
-    Send(PageLengthCode(codes_, v_.output.PageLength));
+    Send(PageLengthCode(st_.Codes, st_.PageLength));
     Send(PageHeader(page_));
   }
 
   // A full page ends: on an HP printer with its empty foot lines, on an
   // Epson printer with a form feed.
   bool BreakIfFull() {
-    if (lines_ != v_.output.PageLength - 2 * kHeaderLines) return true;
-    if (codes_.hp) {
+    if (lines_ != st_.PageLength - 2 * kHeaderLines) return true;
+    if (st_.Codes.hp) {
       for (int k = 0; k < kHeaderLines; ++k) Send(kLineEnd);
     } else {
       Send(std::string(1, kFormFeed));
@@ -82,31 +82,32 @@ class Pages {
   }
 
   void CompleteLastPage() {
-    for (int k = lines_ + 1; k <= v_.output.PageLength - kHeaderLines; ++k) Send(kLineEnd);
+    for (int k = lines_ + 1; k <= st_.PageLength - kHeaderLines; ++k) Send(kLineEnd);
   }
 
  private:
   void Send(std::string_view bytes) { v_.os.printer.Write(bytes); }
 
   bool PrintChar(int n, uint8_t c) {
+    const PrinterCodes& codes = st_.Codes;
     switch (c) {
       case manuscript::kBoldOn:
-        Send(codes_.bold_on);
+        Send(codes.bold_on);
         return true;
       case manuscript::kBoldOff:
-        Send(codes_.bold_off);
+        Send(codes.bold_off);
         return true;
       case manuscript::kItalicOn:
-        Send(codes_.italic_on);
+        Send(codes.italic_on);
         return true;
       case manuscript::kItalicOff:
-        Send(codes_.italic_off);
+        Send(codes.italic_off);
         return true;
       case manuscript::kUnderlineOn:
-        Send(codes_.underline_on);
+        Send(codes.underline_on);
         return true;
       case manuscript::kUnderlineOff:
-        Send(codes_.underline_off);
+        Send(codes.underline_off);
         return true;
       case '\r':
         Send(kLineEnd);
@@ -122,7 +123,7 @@ class Pages {
         if (lines_ == 0 || n == before_first_section_) return true;
         return BreakByFormFeed();
       default: {
-        const char out = static_cast<char>(v_.output.AltLineDrawing ? LineDrawingSubstitute(c) : c);
+        const char out = static_cast<char>(st_.AltLineDrawing ? LineDrawingSubstitute(c) : c);
         Send(std::string_view(&out, 1));
         return true;
       }
@@ -137,8 +138,8 @@ class Pages {
   bool NextPage() {
     ++page_;
     if (pause_) {
-      viewer::AskYesNo(v_, "Continue with next page", v_.output.ContinueAnswer);
-      if (viewer::RunIsOver(v_) || !v_.output.ContinueAnswer) return false;
+      viewer::AskYesNo(v_, "Continue with next page", st_.ContinueAnswer);
+      if (viewer::RunIsOver(v_) || !st_.ContinueAnswer) return false;
       ShowPrintingNotice(v_);
     }
     Send(PageHeader(page_));
@@ -147,7 +148,7 @@ class Pages {
   }
 
   viewer::Viewer& v_;
-  const PrinterCodes& codes_;
+  OutputState& st_;
   bool pause_;
   int before_first_section_ = -1;
   uint16_t page_ = 1;
@@ -178,8 +179,8 @@ std::optional<int16_t> ReadPageLength(std::string answer) {
 
 // The range and the page length, asked again until the length is one that
 // can be printed; false after Esc at either.
-bool AskRangeAndPageLength(viewer::Viewer& v) {
-  int16_t& length = v.output.PageLength;
+bool AskRangeAndPageLength(viewer::Viewer& v, OutputState& st) {
+  int16_t& length = st.PageLength;
   for (;;) {
     if (!AskOutputRange(v)) return false;
     const viewer::PromptAnswer answer =
@@ -191,9 +192,9 @@ bool AskRangeAndPageLength(viewer::Viewer& v) {
   }
 }
 
-void PrintRange(viewer::Viewer& v, bool pause) {
+void PrintRange(viewer::Viewer& v, OutputState& st, bool pause) {
   const JobInProgress job(v.os.printer);
-  Pages pages(v, pause);
+  Pages pages(v, st, pause);
   pages.Start();
   const manuscript::LineRange range = v.state.OutputRange;
   for (int n = range.first; n <= range.last; ++n) {
@@ -273,7 +274,7 @@ uint8_t LineDrawingSubstitute(uint8_t ch) {
   }
 }
 
-void PrintManuscript(viewer::Viewer& v) {
+void PrintManuscript(viewer::Viewer& v, OutputState& st) {
   bool pause = false;
   if (!v.os.printer.IsReady()) {
     screen::Beep(v.screen);
@@ -282,15 +283,15 @@ void PrintManuscript(viewer::Viewer& v) {
   }
   const std::optional<bool> hp = AskFamilyIsHp(v);
   if (!hp) return;
-  v.output.Codes = CodesOf(*hp);
-  v.output.PageLength = kDefaultPageLength;
-  if (!AskRangeAndPageLength(v)) return;
+  st.Codes = CodesOf(*hp);
+  st.PageLength = kDefaultPageLength;
+  if (!AskRangeAndPageLength(v, st)) return;
   viewer::AskYesNo(v, "Pause after each page", pause);
   if (viewer::RunIsOver(v)) return;
-  viewer::AskYesNo(v, "Use alternative line drawing characters", v.output.AltLineDrawing);
+  viewer::AskYesNo(v, "Use alternative line drawing characters", st.AltLineDrawing);
   if (viewer::RunIsOver(v)) return;
   ShowPrintingNotice(v);
-  PrintRange(v, pause);
+  PrintRange(v, st, pause);
 }
 
 }  // namespace output

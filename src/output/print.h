@@ -26,6 +26,6 @@ uint8_t LineDrawingSubstitute(uint8_t ch);
 
 // The whole command: readiness, the family, the range, the page length,
 // the two questions, then the job, with Esc between lines.
-void PrintManuscript(viewer::Viewer& v);
+void PrintManuscript(viewer::Viewer& v, OutputState& st);
 
 }  // namespace output

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "manuscript/manuscript.h"
+#include "output/output_state.h"
 #include "platform/output_files.h"
 #include "viewer/viewer.h"
 
@@ -44,6 +45,6 @@ bool WriteWholeBook(const manuscript::Manuscript& book, platform::OutputFile& ou
 // stored line of the range, each after the margin. Esc while it writes, or
 // the end of the run, deletes the file; a write error is told and what was
 // written stays.
-void SendToFile(viewer::Viewer& v);
+void SendToFile(viewer::Viewer& v, OutputState& st);
 
 }  // namespace output

@@ -16,16 +16,6 @@ namespace {
 
 constexpr size_t kParameterDigits = 6;
 
-// Colours and state that the run starts with, before the book is looked at.
-void ResetRunState(Viewer& v) {
-  v.search.GlobalSearch = true;
-  v.search.SearchText.clear();
-  v.search.SearchKey.clear();
-  v.search.ResumeLine = 1;
-  v.output.LastFileName.clear();
-  v.state.SideScroll = 0;
-}
-
 void ChooseColours(Viewer& v, const ColourChoice& choice) {
   screen::Screen& s = v.screen;
   ApplyScheme(v, screen::IsColourScreen(s) ? manuscript::ColourScheme(v.book) : 0);
@@ -123,7 +113,7 @@ bool StartUp(Viewer& v) {
   st.SavedAttr = screen::ConsoleColour(s);
   SetUpVideo(v);
   if (RunIsOver(v)) return false;
-  ResetRunState(v);
+  st.SideScroll = 0;
   const ColourChoice choice = ReadColourParameter(v.args);
   if (choice.kind == ColourChoice::Kind::kInvalid) {
     RejectColourParameter(v);
@@ -137,7 +127,6 @@ bool StartUp(Viewer& v) {
   screen::FillArea(s, 1, 1, platform::kColumns, st.ScreenRows, 7, 0, ' ');
   screen::CursorOff(s);
   st.TopLine = 1;
-  v.search.MenuSelection = 1;
   st.MarginText = MarginTextOf(v.book);
   return true;
 }

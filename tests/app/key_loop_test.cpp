@@ -286,17 +286,17 @@ TEST(KeyLoop, InfoWindowComesAndGoes) {
 TEST(KeyLoop, EnterRepeatsOnlyRightAfterASearch) {
   ViewerHarness h(viewer_test::NumberedBook(40));
   h.Start();
-  h.v.search.SearchText = "line";
-  h.v.search.EnterRepeats = true;
+  h.run.search.SearchText = "line";
+  h.run.search.EnterRepeats = true;
   h.Press('\r');
-  EXPECT_TRUE(h.v.search.EnterRepeats);
+  EXPECT_TRUE(h.run.search.EnterRepeats);
   h.Press(0x44, true);  // F10 (M, no menu here) leaves it as it is
-  EXPECT_TRUE(h.v.search.EnterRepeats);
+  EXPECT_TRUE(h.run.search.EnterRepeats);
   h.Press(kDown.code, kDown.extended);
-  EXPECT_FALSE(h.v.search.EnterRepeats);
+  EXPECT_FALSE(h.run.search.EnterRepeats);
   EXPECT_EQ(h.v.state.TopLine, 2);
   h.Press('\r');
-  EXPECT_FALSE(h.v.search.EnterRepeats);
+  EXPECT_FALSE(h.run.search.EnterRepeats);
 }
 
 TEST(KeyLoop, PositionIsShownAfterEveryKey) {

@@ -195,7 +195,7 @@ TEST(ExecuteLinkCommand, OneLinkRunsAtOnceAndTheReaderComesBackToTheSamePage) {
   EXPECT_FALSE(h.terminal.Released());
   EXPECT_EQ(h.terminal.ReleaseCount(), 1);
   EXPECT_EQ(h.v.state.TopLine, 2);
-  EXPECT_EQ(h.v.launch.LaunchResult, 0);
+  EXPECT_EQ(h.run.launch.LaunchResult, 0);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "Press X");
   EXPECT_EQ(support::RowText(h.mem(), 1).substr(0, 5), "Links");
   EXPECT_EQ(support::RowText(h.mem(), 25).substr(0, 4), " L: ");
@@ -241,7 +241,7 @@ TEST(ExecuteLinkCommand, WithOptionPTheViewerIsBackWithoutThePause) {
   h.Press(keys::Char('X'));
   EXPECT_EQ(h.os.processes.starts.size(), 1u);
   EXPECT_TRUE(h.os.processes.pauses.empty());
-  EXPECT_TRUE(h.v.launch.NoPause);
+  EXPECT_TRUE(h.run.launch.NoPause);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 3), "");
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 4), "text 3");
 }
@@ -316,7 +316,7 @@ TEST(ExecuteLinkCommand, AFailedStartIsToldAndWaitsForAKey) {
     EXPECT_EQ(rows, c.rows);
     EXPECT_NE(attrs.find("0E*"), std::string::npos) << attrs;
     EXPECT_EQ(h.os.processes.starts.size(), c.starts);
-    EXPECT_EQ(h.v.launch.LaunchResult, c.result);
+    EXPECT_EQ(h.run.launch.LaunchResult, c.result);
     EXPECT_TRUE(h.os.processes.pauses.empty());
     EXPECT_FALSE(h.Ended());
     EXPECT_EQ(support::RowTextTrimmed(h.mem(), 4), "text 3");
@@ -343,7 +343,7 @@ TEST(ExecuteLinkCommand, AQuitWhileTheProgramHasTheTerminalEndsTheRun) {
               at_pause ? platform::QuitSignal::kInterrupt : platform::QuitSignal::kTerminate);
     EXPECT_TRUE(h.terminal.Released());
     EXPECT_EQ(h.os.processes.pauses.size(), at_pause ? 1u : 0u);
-    EXPECT_EQ(h.v.launch.FatalExit, 0);
+    EXPECT_EQ(h.run.launch.FatalExit, 0);
   }
 }
 

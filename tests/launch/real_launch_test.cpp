@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/key_loop.h"
+#include "app/run.h"
 #include "launch/launcher.h"
 #include "launch_books.h"
 #include "platform/expanded_memory.h"
@@ -68,7 +69,7 @@ struct RealViewer {
     headless.terminal.PushChar('X');
     headless.terminal.PushString(then);
     try {
-      app::RunViewer(v);
+      app::RunViewer(run);
     } catch (const platform::ScriptExhausted&) {
     }
   }
@@ -86,7 +87,7 @@ struct RealViewer {
   std::vector<uint8_t> block;
   manuscript::Manuscript book;
   screen::Screen screen;
-  viewer::Viewer v{book, screen, services, {}};
+  app::Run run{{book, screen, services, {}}};
 };
 
 // Each open descriptor of this process and what it leads to.
@@ -191,8 +192,8 @@ TEST_F(RealLaunch, NothingOutlivesTheCommandAndTheProgramGetsNoDescriptorOfTheVi
   RealViewer r(BookWith({"[X:probe]"}));
   const std::map<int, std::string> before = OpenDescriptors();
   r.PressX();
-  ASSERT_FALSE(viewer::RunIsOver(r.v));
-  EXPECT_EQ(r.v.launch.LaunchResult, 0);
+  ASSERT_FALSE(viewer::RunIsOver(r.run.core));
+  EXPECT_EQ(r.run.launch.LaunchResult, 0);
   EXPECT_EQ(r.processes.lines, std::vector<std::string>{"Executing PROBE"});
 
   const std::string swap = Path("run/qnswap1.$$$");
@@ -228,7 +229,7 @@ TEST_F(RealLaunch, NothingOutlivesAStartThatFails) {
     RealViewer r(BookWith({c.link}));
     const std::map<int, std::string> before = OpenDescriptors();
     r.PressX(" ");  // the key the message waits for
-    EXPECT_EQ(r.v.launch.LaunchResult, c.result);
+    EXPECT_EQ(r.run.launch.LaunchResult, c.result);
     EXPECT_TRUE(r.processes.pauses.empty());
     EXPECT_EQ(OpenDescriptors(), before);
     int status = 0;
@@ -245,7 +246,7 @@ TEST_F(RealLaunch, ShellCharactersInALinkReachTheProgramAsWritten) {
       BookWith({"[X:show $(touch made) `touch made` ;touch made |cat >made &&x $HOME 'a' * ? "
                 "\"two  words\" <in >out 2>&1]"}));
   r.PressX();
-  EXPECT_EQ(r.v.launch.LaunchResult, 0);
+  EXPECT_EQ(r.run.launch.LaunchResult, 0);
   EXPECT_EQ(Text(Path("out")),
             "[$(touch][made)][`touch][made`][;touch][made][|cat][>made][&&x][$HOME]['a'][*][?]"
             "[two  words][<in][>out][2>&1]");
@@ -265,7 +266,7 @@ TEST_F(RealLaunch, TheSwapFileIsNeverMadeThroughASymbolicLink) {
   }
   RealViewer r(BookWith({"[X:mark]"}));
   r.PressX();
-  EXPECT_EQ(r.v.launch.LaunchResult, 0);
+  EXPECT_EQ(r.run.launch.LaunchResult, 0);
   EXPECT_EQ(Text(Path("out")), "ran\n");
   EXPECT_EQ(Text(Path("target")), "keep");
   EXPECT_FALSE(fs::exists(Path("nowhere")));
@@ -280,8 +281,8 @@ TEST_F(RealLaunch, TheSwapFileIsMadeOnlyAnewNeverOverAFileThatIsThere) {
     std::ofstream(dir_ / "run" / (std::string("qnswap") + digit + ".$$$")) << "keep " << digit;
   RealViewer r(BookWith({"[X:mark]"}));
   r.PressX();
-  EXPECT_EQ(r.v.launch.LaunchResult, 0);
-  EXPECT_EQ(r.v.launch.SwapNameDigit, '9');
+  EXPECT_EQ(r.run.launch.LaunchResult, 0);
+  EXPECT_EQ(r.run.launch.SwapNameDigit, '9');
   EXPECT_EQ(Text(Path("out")), "ran\n");
   EXPECT_EQ(Text(Path("run/qnswap9.$$$")), "keep 9");
   EXPECT_EQ(SwapDirectory().size(), 9u);
@@ -308,8 +309,8 @@ TEST_F(RealLaunch, TheStaleRuleDeletesOnlyTheUsersOwnRegularFiles) {
 
   RealViewer r(BookWith({"[X:show]"}));
   r.PressX();
-  EXPECT_EQ(r.v.launch.LaunchResult, 0);
-  EXPECT_EQ(r.v.launch.SwapNameDigit, '4');
+  EXPECT_EQ(r.run.launch.LaunchResult, 0);
+  EXPECT_EQ(r.run.launch.SwapNameDigit, '4');
   EXPECT_EQ(Text(Path("out")), "qnswap1.$$$\nqnswap2.$$$\nqnswap3.$$$\nqnswap4.$$$\n");
   EXPECT_EQ(SwapDirectory(), (std::vector<std::string>{"qnswap1.$$$", "qnswap2.$$$",
                                                        "qnswap3.$$$"}));  // 4 made anew, gone
@@ -338,10 +339,10 @@ TEST_F(RealLaunch, AProgramThatCrashesOrIsKilledIsAStartLikeAnyOther) {
     RealViewer r(BookWith({"text 2", "[X:end]Press X"}));
     r.headless.terminal.PushKey(platform::keys::kDown);
     r.PressX();
-    EXPECT_FALSE(viewer::RunIsOver(r.v));
-    EXPECT_EQ(r.v.launch.LaunchResult, 0);
+    EXPECT_FALSE(viewer::RunIsOver(r.run.core));
+    EXPECT_EQ(r.run.launch.LaunchResult, 0);
     EXPECT_EQ(r.processes.pauses.size(), 1u);
-    EXPECT_EQ(r.v.state.TopLine, 2);
+    EXPECT_EQ(r.run.core.state.TopLine, 2);
     EXPECT_FALSE(r.headless.terminal.Released());
     EXPECT_EQ(support::RowTextTrimmed(r.screen.mem, 3), "Press X");
     EXPECT_TRUE(SwapDirectory().empty());

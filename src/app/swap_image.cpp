@@ -1,9 +1,9 @@
-#include "launch/swap_image.h"
+#include "app/swap_image.h"
 
 #include <algorithm>
 #include <string>
 
-namespace launch {
+namespace app {
 namespace {
 
 class ImageWriter {
@@ -19,6 +19,9 @@ class ImageWriter {
     uint16_t size = static_cast<uint16_t>(std::min<size_t>(text.size(), 0xFFFF));
     Word(size);
     out_.insert(out_.end(), text.begin(), text.begin() + size);
+  }
+  void Block(std::span<const uint8_t> block) {
+    out_.insert(out_.end(), block.begin(), block.end());
   }
 
  private:
@@ -51,8 +54,8 @@ class ImageReader {
     text.assign(in_.begin() + static_cast<long>(at_), in_.begin() + static_cast<long>(at_ + size));
     at_ += size;
   }
-  // The next bytes equal expected.
-  void Same(std::span<const uint8_t> expected) {
+  // The next bytes equal the block.
+  void Block(std::span<const uint8_t> expected) {
     if (Need(expected.size()))
       good_ = std::equal(expected.begin(), expected.end(), in_.begin() + static_cast<long>(at_));
     at_ += good_ ? expected.size() : 0;
@@ -68,70 +71,54 @@ class ImageReader {
   bool good_ = true;
 };
 
-// Every part of the state that an image holds, in its order, written or read.
-struct State {
+// Every part of the run that an image holds, in its order, written or read.
+struct Swapped {
   manuscript::Manuscript book;
   viewer::ViewerState view;
+  menu::MenuState menu;
   search::SearchState search;
   output::OutputState output;
 };
 
 template <class Io>
-void Transfer(Io& io, State& s) {
-  io.Byte(s.book.colour_scheme);
-  io.Byte(s.book.menu_style);
-  for (std::string& name : s.book.section_names) io.Text(name);
-  viewer::ViewerState& st = s.view;
-  for (uint8_t* b : {&st.ScreenRows, &st.DisplayClass, &st.SavedAttr, &st.NormalAttr, &st.BoldAttr,
-                     &st.ItalicAttr, &st.UnderlineAttr, &st.BarAttr, &st.PromptAttr,
-                     &st.HighlightAttr, &st.SideScroll})
-    io.Byte(*b);
-  for (uint16_t* w : {&st.LineCount, &st.TopLine, &st.OutputRange.first, &st.OutputRange.last})
-    io.Word(*w);
-  io.Text(st.MarginText);
-  search::SearchState& se = s.search;
-  io.Text(se.SearchText);
-  io.Text(se.SearchKey);
-  io.Flag(se.GlobalSearch);
-  io.Flag(se.EnterRepeats);
-  io.Word(se.ResumeLine);
-  io.Byte(se.MenuSelection);
-  io.Byte(se.NameWidth);
-  output::OutputState& out = s.output;
-  io.Text(out.LastFileName);
-  io.Flag(out.Codes.hp);
-  for (std::string* code :
-       {&out.Codes.bold_on, &out.Codes.bold_off, &out.Codes.italic_on, &out.Codes.italic_off,
-        &out.Codes.underline_on, &out.Codes.underline_off})
-    io.Text(*code);
-  uint16_t page_length = static_cast<uint16_t>(out.PageLength);
-  io.Word(page_length);
-  out.PageLength = static_cast<int16_t>(page_length);
-  io.Flag(out.AltLineDrawing);
-  io.Flag(out.ContinueAnswer);
+void Transfer(Io& io, Swapped& s) {
+  Transfer(io, s.book);
+  Transfer(io, s.view);
+  Transfer(io, s.menu);
+  Transfer(io, s.search);
+  Transfer(io, s.output);
+}
+
+Swapped SwappedOf(const Run& run) {
+  return {run.core.book, run.core.state, run.menu, run.search, run.output};
 }
 
 }  // namespace
 
-std::vector<uint8_t> SaveImage(const viewer::Viewer& v) {
-  std::vector<uint8_t> image(v.book.block.begin(), v.book.block.end());
-  State state{v.book, v.state, v.search, v.output};
+std::vector<uint8_t> SaveImage(const Run& run) {
+  std::vector<uint8_t> image;
+  Swapped state = SwappedOf(run);
   ImageWriter writer(image);
   Transfer(writer, state);
   return image;
 }
 
-bool RestoreImage(viewer::Viewer& v, std::span<const uint8_t> image) {
+bool RestoreImage(Run& run, std::span<const uint8_t> image) {
   ImageReader reader(image);
-  reader.Same(v.book.block);
-  State state{v.book, v.state, v.search, v.output};
+  Swapped state = SwappedOf(run);
   Transfer(reader, state);
   if (!reader.Good() || !reader.AtEnd()) return false;
-  v.book = state.book;
-  v.state = state.view;
-  v.search = state.search;
-  v.output = state.output;
+  run.core.book = state.book;
+  run.core.state = state.view;
+  run.menu = state.menu;
+  run.search = state.search;
+  run.output = state.output;
   return true;
 }
 
-}  // namespace launch
+launch::StateImage StateImageOf(Run& run) {
+  return {[&run] { return SaveImage(run); },
+          [&run](std::span<const uint8_t> image) { return RestoreImage(run, image); }};
+}
+
+}  // namespace app
