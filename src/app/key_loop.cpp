@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/page_keys.h"
 #include "app/swap_image.h"
 #include "launch/links.h"
 #include "menu/menu.h"
@@ -92,58 +93,16 @@ void CycleColours(Viewer& v) {
   RedrawPage(v);
 }
 
-// key: the scan code upper-cased, as every key is compared; raw: the key as
-// read (Ctrl+PgDn is told apart by it, since upper-casing makes it 0x56).
-void ExtendedKeyAction(Viewer& v, uint8_t key, Key raw) {
-  if (raw == keys::kCtrlPgDn) {
-    GoEnd(v);
-    return;
-  }
-  switch (key) {
-    case keys::kUp.code:
-      LineUp(v);
-      break;
-    case keys::kDown.code:
-      LineDown(v);
-      break;
-    case keys::kLeft.code:
-      if (v.state.SideScroll > 0) {
-        --v.state.SideScroll;
-        RedrawPage(v);
-      }
-      break;
-    case keys::kRight.code:
-      if (v.state.SideScroll <= kMaxStepRight) {
-        ++v.state.SideScroll;
-        RedrawPage(v);
-      }
-      break;
-    case keys::kDel.code:  // also Ctrl+Left, 0x73 upper-cased
-    case keys::kShiftTab.code:
-      StepLeft(v);
-      break;
-    case keys::kShiftF1.code:  // also Ctrl+Right, 0x74 upper-cased
-      StepRight(v);
-      break;
-    case keys::kPgDn.code:
-      PageDown(v);
-      break;
-    case keys::kPgUp.code:
-      PageUp(v);
-      break;
-    case keys::kHome.code:
-    case keys::kCtrlPgUp.code:
-      GoHome(v);
-      break;
-    case keys::kEnd.code:
-      GoEnd(v);
-      break;
-    case keys::kAltC.code:
-      CycleColours(v);
-      break;
-    default:
-      break;
-  }
+void ColumnLeft(Viewer& v) {
+  if (v.state.SideScroll == 0) return;
+  --v.state.SideScroll;
+  RedrawPage(v);
+}
+
+void ColumnRight(Viewer& v) {
+  if (v.state.SideScroll > kMaxStepRight) return;
+  ++v.state.SideScroll;
+  RedrawPage(v);
 }
 
 // The book's output permission: 1 printing, 2 files, 3 both.
@@ -155,46 +114,66 @@ bool MayPrint(const Viewer& v) {
   return permission == 1 || permission == 3;
 }
 
-void PlainKeyAction(Run& run, uint8_t key) {
+void Act(Run& run, PageAction action) {
   Viewer& v = run.core;
-  switch (key) {
-    case keys::kTab.code:
-      StepRight(v);
-      break;
-    case ' ':
-      LineDown(v);
-      break;
-    case keys::kEsc.code:
-      if (HasMenu(v)) {
-        menu::SectionMenu(v, run.menu);
-      } else {
-        QuitQuestion(v);
-      }
-      break;
-    case 'M':
+  switch (action) {
+    case PageAction::kLineUp:
+      return LineUp(v);
+    case PageAction::kLineDown:
+      return LineDown(v);
+    case PageAction::kColumnLeft:
+      return ColumnLeft(v);
+    case PageAction::kColumnRight:
+      return ColumnRight(v);
+    case PageAction::kStepLeft:
+      return StepLeft(v);
+    case PageAction::kStepRight:
+      return StepRight(v);
+    case PageAction::kPageUp:
+      return PageUp(v);
+    case PageAction::kPageDown:
+      return PageDown(v);
+    case PageAction::kHome:
+      return GoHome(v);
+    case PageAction::kEnd:
+      return GoEnd(v);
+    case PageAction::kCycleColours:
+      return CycleColours(v);
+    case PageAction::kMenuOrQuit:
+      return HasMenu(v) ? menu::SectionMenu(v, run.menu) : QuitQuestion(v);
+    case PageAction::kSectionMenu:
       if (HasMenu(v)) menu::SectionMenu(v, run.menu);
-      break;
-    case 'F':
-      search::FindText(v, run.search);
-      break;
-    case 'R':
+      return;
+    case PageAction::kFindText:
+      return search::FindText(v, run.search);
+    case PageAction::kRepeatSearch:
       if (!run.search.SearchText.empty()) search::RepeatSearch(v, run.search);
-      break;
-    case 'I':
-      ShowInfoScreen(v);
-      break;
-    case 'T':
+      return;
+    case PageAction::kShowInfo:
+      return ShowInfoScreen(v);
+    case PageAction::kSendToFile:
       if (MaySendToFile(v)) output::SendToFile(v, run.output);
-      break;
-    case 'P':
+      return;
+    case PageAction::kPrint:
       if (MayPrint(v)) output::PrintManuscript(v, run.output);
-      break;
-    case 'X':
-      launch::ExecuteLinkCommand(v, run.launch, StateImageOf(run));
-      break;
-    default:
-      break;
+      return;
+    case PageAction::kExecuteLink:
+      return launch::ExecuteLinkCommand(v, run.launch, StateImageOf(run));
+    case PageAction::kQuit:
+    case PageAction::kNone:
+      return;
   }
+}
+
+// What the key read does: its action from the page's keys, except that
+// right after a search a plain Enter repeats it. Every key but F10 (which
+// acts as M) ends that.
+PageAction ActionOf(Run& run, Key read) {
+  const PageAction action = PageActionOf(read);
+  if (!run.search.EnterRepeats || (read.extended && action == PageAction::kSectionMenu))
+    return action;
+  run.search.EnterRepeats = read == keys::kEnter;
+  return run.search.EnterRepeats ? PageAction::kRepeatSearch : action;
 }
 
 // What the commands start every run with: no search text, a global search
@@ -239,21 +218,11 @@ void KeyLoop(Run& run) {
       FollowResize(v);
       continue;
     }
-    Key key = screen::UpperKey(*read);
-    if (key == keys::kF10) {
-      key = keys::Char('M');
-    } else if (run.search.EnterRepeats) {
-      run.search.EnterRepeats = key == keys::kEnter;
-      if (run.search.EnterRepeats) key = keys::Char('R');
-    }
-    if (key.extended) {
-      ExtendedKeyAction(v, key.code, *read);
-    } else {
-      PlainKeyAction(run, key.code);
-    }
+    const PageAction action = ActionOf(run, *read);
+    Act(run, action);
     if (RunIsOver(v)) return;
     ShowPosition(v);
-    if (key == keys::Char('Q')) return;
+    if (action == PageAction::kQuit) return;
   }
 }
 
