@@ -10,9 +10,6 @@ namespace {
 using platform::RunOutcome;
 using viewer::Viewer;
 
-constexpr uint16_t kSwapFailed = 1;
-constexpr uint16_t kNotFound = 2;
-constexpr uint16_t kNoMemory = 8;
 constexpr int kMaxNameSearch = 32;  // deletions and digits tried for one name
 
 std::string SwapName(const std::string& directory, char digit) {
@@ -31,29 +28,26 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The result of a start as LaunchResult tells it. A system error number that
-// reads as one of the launcher's own answers (2, 8) counts as "cannot
-// execute", so that, for instance, a file of an unknown format is not told
-// as missing memory.
-uint16_t ResultOf(const RunOutcome& outcome) {
-  if (outcome.started) return 0;
+StartResult ResultOf(const RunOutcome& outcome) {
+  if (outcome.started) return StartResult::kStarted;
   switch (outcome.failure) {
     case RunOutcome::Failure::kNotFound:
-      return kNotFound;
+      return StartResult::kNotFound;
     case RunOutcome::Failure::kNoMemory:
-      return kNoMemory;
+      return StartResult::kNoMemory;
     default:
-      break;
+      return StartResult::kFailed;
   }
-  const int error = outcome.error;
-  if (error <= 0 || error > 0xFFFF || error == kNotFound || error == kNoMemory) return kSwapFailed;
-  return static_cast<uint16_t>(error);
 }
 
-uint16_t Start(Viewer& v, const std::string& name, const std::vector<std::string>& arguments) {
+// The program run; LaunchError keeps the system's reason of a refused start.
+StartResult Start(Viewer& v, LaunchState& st, const std::string& name,
+                  const std::vector<std::string>& arguments) {
   const RunOutcome outcome = v.os.processes.Run(name, arguments);
   if (outcome.quit) NoteQuit(v, *outcome.quit);
-  return ResultOf(outcome);
+  const StartResult result = ResultOf(outcome);
+  st.LaunchError = result == StartResult::kFailed ? std::max(outcome.error, 0) : 0;
+  return result;
 }
 
 // The state cannot be brought back: the run ends with that status.
@@ -212,28 +206,32 @@ bool PrepareSwap(Viewer& v, LaunchState& st, const std::string& swap_name) {
   return PrepareEms(v, st) || PrepareSwapFile(v, st, swap_name);
 }
 
-uint16_t RunSwapped(Viewer& v, LaunchState& st, const StateImage& state, const std::string& name,
-                    const std::vector<std::string>& arguments, std::vector<uint8_t> image) {
+StartResult RunSwapped(Viewer& v, LaunchState& st, const StateImage& state, const std::string& name,
+                       const std::vector<std::string>& arguments, std::vector<uint8_t> image) {
   const bool to_ems = st.EmsInUse;
-  if (!(to_ems ? EmsOut(v, st, image) : st.SwapFileInUse && FileOut(st, image))) return kSwapFailed;
+  if (!(to_ems ? EmsOut(v, st, image) : st.SwapFileInUse && FileOut(st, image))) {
+    return StartResult::kSwapFailed;
+  }
   const size_t size = image.size();
   image = std::vector<uint8_t>();
-  const uint16_t status = Start(v, name, arguments);
+  const StartResult result = Start(v, st, name, arguments);
   std::vector<uint8_t> back(size);
   if (!(to_ems ? EmsIn(v, st, back) : FileIn(st, back))) {
     EndWith(v, st, to_ems ? kEmsLost : kSwapFileLost);
   } else if (!state.restore(back)) {
     EndWith(v, st, kImageLost);
   }
-  return status;
+  return result;
 }
 
-uint16_t RunPlain(Viewer& v, const std::string& name, const std::vector<std::string>& arguments) {
-  return Start(v, name, arguments);
+StartResult RunPlain(Viewer& v, LaunchState& st, const std::string& name,
+                     const std::vector<std::string>& arguments) {
+  return Start(v, st, name, arguments);
 }
 
 void LaunchProgram(Viewer& v, LaunchState& st, const StateImage& state, const std::string& name,
                    const std::string& arguments, bool no_swap) {
+  st.LaunchError = 0;
   const std::string swap_name = ChooseSwapFile(v, st);
   const std::vector<std::string> argument_list = SplitArguments(arguments);
   if (!no_swap) {
@@ -245,7 +243,7 @@ void LaunchProgram(Viewer& v, LaunchState& st, const StateImage& state, const st
       return;
     }
   }
-  st.LaunchResult = RunPlain(v, name, argument_list);
+  st.LaunchResult = RunPlain(v, st, name, argument_list);
 }
 
 void NoteQuit(Viewer& v, platform::QuitSignal signal) {

@@ -48,13 +48,13 @@ std::string ChooseSwapFile(viewer::Viewer& v, LaunchState& st);
 // Expanded memory, else the swap file, ready for swap_size bytes.
 bool PrepareSwap(viewer::Viewer& v, LaunchState& st, const std::string& swap_name);
 // The image out, the program run, the image back and put in place; the
-// start's result (1 when swapping out failed and nothing was started).
-// The image's memory is given up while the program runs.
-uint16_t RunSwapped(viewer::Viewer& v, LaunchState& st, const StateImage& state,
-                    const std::string& name, const std::vector<std::string>& arguments,
-                    std::vector<uint8_t> image);
-uint16_t RunPlain(viewer::Viewer& v, const std::string& name,
-                  const std::vector<std::string>& arguments);
+// start's result (kSwapFailed when swapping out failed and nothing was
+// started). The image's memory is given up while the program runs.
+StartResult RunSwapped(viewer::Viewer& v, LaunchState& st, const StateImage& state,
+                       const std::string& name, const std::vector<std::string>& arguments,
+                       std::vector<uint8_t> image);
+StartResult RunPlain(viewer::Viewer& v, LaunchState& st, const std::string& name,
+                     const std::vector<std::string>& arguments);
 // Gives back the expanded memory, or closes and deletes the swap file.
 void ReleaseSwap(viewer::Viewer& v, LaunchState& st);
 

@@ -107,10 +107,10 @@ void TellFailure(Viewer& v, const LaunchState& st, const std::string& name) {
     screen::WriteCentred(s, 1, platform::kColumns, row, 14, 0, text);
   };
   switch (st.LaunchResult) {
-    case 2:
+    case StartResult::kNotFound:
       line(10, name + " not found.  Press any key.");
       break;
-    case 8:
+    case StartResult::kNoMemory:
       line(10, "Not enough memory to run program.");
       line(11, "Consider increasing the availability of");
       line(12, "either EMS memory or disk space on current drive.");
@@ -181,12 +181,13 @@ void RunExecLink(Viewer& v, LaunchState& st, const StateImage& state, std::strin
     TerminalHandedOver handed_over(v);
     v.os.processes.StartScreen("Executing " + link.name);
     const std::optional<std::string> found = ResolveProgram(v.os.disk, link.name);
-    st.LaunchResult = found ? 0 : 2;
+    st.LaunchResult = found ? StartResult::kStarted : StartResult::kNotFound;
+    st.LaunchError = 0;
     if (!link.name.empty()) {
       LaunchProgram(v, st, state, found.value_or(link.name), link.arguments, st.NoSwap);
     }
     if (viewer::RunIsOver(v)) return;
-    if (st.LaunchResult == 0 && !st.NoPause) {
+    if (st.LaunchResult == StartResult::kStarted && !st.NoPause) {
       const std::optional<platform::QuitSignal> quit = v.os.processes.PauseForKey(kPauseText);
       if (quit) {
         NoteQuit(v, *quit);
@@ -196,7 +197,7 @@ void RunExecLink(Viewer& v, LaunchState& st, const StateImage& state, std::strin
     handed_over.Reclaim();
   }
   viewer::SetUpVideo(v);
-  if (st.LaunchResult != 0) {
+  if (st.LaunchResult != StartResult::kStarted) {
     TellFailure(v, st, link.name);
   } else {
     viewer::DrawTitleAndStatus(v);

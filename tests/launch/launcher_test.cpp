@@ -137,7 +137,7 @@ TEST_F(Launcher, DigitsOneToEightTakenMeansNineWithoutLooking) {
   // The file of that name cannot be made anew: the program starts without swapping.
   h.Press(platform::keys::Char('X'));
   EXPECT_EQ(h.os.processes.starts.size(), 1u);
-  EXPECT_EQ(h.run.launch.LaunchResult, 0);
+  EXPECT_EQ(h.run.launch.LaunchResult, launch::StartResult::kStarted);
   EXPECT_FALSE(h.run.launch.SwapFileInUse);
   EXPECT_TRUE(h.os.disk.deleted.empty());
 }
@@ -190,7 +190,7 @@ TEST_F(Launcher, FreeSpaceMustExceedTheImage) {
     h.os.processes.on_run = [&](const auto&) { file_there = h.os.disk.Exists(SwapPath('1')); };
     launch::LaunchProgram(h.v, h.run.launch, h.state_image, "one", "", false);
     EXPECT_EQ(file_there, extra == 1);
-    EXPECT_EQ(h.run.launch.LaunchResult, 0);
+    EXPECT_EQ(h.run.launch.LaunchResult, launch::StartResult::kStarted);
   }
 }
 
@@ -208,7 +208,7 @@ TEST_F(Launcher, WithNoSwapStaleFilesGoButNoneIsMade) {
 TEST_F(Launcher, AFailedWriteStartsNothing) {
   h.os.disk.refuse_writes = true;
   launch::LaunchProgram(h.v, h.run.launch, h.state_image, "one", "", false);
-  EXPECT_EQ(h.run.launch.LaunchResult, 1);
+  EXPECT_EQ(h.run.launch.LaunchResult, launch::StartResult::kSwapFailed);
   EXPECT_TRUE(h.os.processes.starts.empty());
   EXPECT_FALSE(h.os.disk.Exists(SwapPath('1')));
   EXPECT_EQ(h.run.launch.FatalExit, 0);
@@ -285,7 +285,7 @@ TEST_F(Launcher, ExpandedMemoryTakesTheImageAndNoFileIsMade) {
   EXPECT_FALSE(file_there);
   EXPECT_EQ(h.v.state.TopLine, 1);
   EXPECT_EQ(h.os.ems.PagesHeld(), 0);
-  EXPECT_EQ(h.run.launch.LaunchResult, 0);
+  EXPECT_EQ(h.run.launch.LaunchResult, launch::StartResult::kStarted);
 }
 
 // Each step of the expanded memory that refuses: the swap file is taken
@@ -323,7 +323,9 @@ TEST_F(Launcher, ExpandedMemoryRefusingAtEachStep) {
     };
     launch::LaunchProgram(g.v, g.run.launch, g.state_image, "one", "", false);
     EXPECT_EQ(g.os.processes.starts.size(), c.then == Then::kNothingStarted ? 0u : 1u);
-    EXPECT_EQ(g.run.launch.LaunchResult, c.then == Then::kNothingStarted ? 1 : 0);
+    EXPECT_EQ(g.run.launch.LaunchResult, c.then == Then::kNothingStarted
+                                             ? launch::StartResult::kSwapFailed
+                                             : launch::StartResult::kStarted);
     EXPECT_EQ(file_there, c.then == Then::kFile);
     EXPECT_EQ(pages > 0, c.then == Then::kEms);
     EXPECT_FALSE(g.run.launch.EmsInUse);

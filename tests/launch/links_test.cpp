@@ -195,7 +195,7 @@ TEST(ExecuteLinkCommand, OneLinkRunsAtOnceAndTheReaderComesBackToTheSamePage) {
   EXPECT_FALSE(h.terminal.Released());
   EXPECT_EQ(h.terminal.ReleaseCount(), 1);
   EXPECT_EQ(h.v.state.TopLine, 2);
-  EXPECT_EQ(h.run.launch.LaunchResult, 0);
+  EXPECT_EQ(h.run.launch.LaunchResult, launch::StartResult::kStarted);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "Press X");
   EXPECT_EQ(support::RowText(h.mem(), 1).substr(0, 5), "Links");
   EXPECT_EQ(support::RowText(h.mem(), 25).substr(0, 4), " L: ");
@@ -253,40 +253,47 @@ TEST(ExecuteLinkCommand, AFailedStartIsToldAndWaitsForAKey) {
     const char* name;
     std::string link;
     std::optional<platform::RunOutcome> outcome;
-    uint16_t result;
+    launch::StartResult result;
+    int error;                      // LaunchError
     std::vector<std::string> rows;  // rows 10 to 13, trimmed
     size_t starts;
   };
   using Failure = platform::RunOutcome::Failure;
+  using launch::StartResult;
   const std::vector<Case> cases = {
       {"a missing program",
        "[X:missing]",
        std::nullopt,
-       2,
+       StartResult::kNotFound,
+       0,
        {Centred("MISSING not found.  Press any key."), "", "", ""},
        1},
       {"an empty program name",
        "[X: one]",
        std::nullopt,
-       2,
+       StartResult::kNotFound,
+       0,
        {Centred(" not found.  Press any key."), "", "", ""},
        0},
       {"no closing bracket",
        "[X:one",
        std::nullopt,
-       2,
+       StartResult::kNotFound,
+       0,
        {Centred(" not found.  Press any key."), "", "", ""},
        0},
       {"a directory",
        "[X:pics]",
        std::nullopt,
+       StartResult::kFailed,
        13,
        {Centred("Cannot execute PICS   Press any key."), "", "", ""},
        1},
       {"too little memory",
        "[X:one]",
        platform::RunOutcome{false, Failure::kNoMemory, 12, std::nullopt},
-       8,
+       StartResult::kNoMemory,
+       0,
        {Centred("Not enough memory to run program."),
         Centred("Consider increasing the availability of"),
         Centred("either EMS memory or disk space on current drive."), Centred("Press any key.")},
@@ -294,7 +301,8 @@ TEST(ExecuteLinkCommand, AFailedStartIsToldAndWaitsForAKey) {
       {"an error number that reads as memory",
        "[X:one]",
        platform::RunOutcome{false, Failure::kOther, 8, std::nullopt},
-       1,
+       StartResult::kFailed,
+       8,
        {Centred("Cannot execute ONE   Press any key."), "", "", ""},
        1},
   };
@@ -317,6 +325,7 @@ TEST(ExecuteLinkCommand, AFailedStartIsToldAndWaitsForAKey) {
     EXPECT_NE(attrs.find("0E*"), std::string::npos) << attrs;
     EXPECT_EQ(h.os.processes.starts.size(), c.starts);
     EXPECT_EQ(h.run.launch.LaunchResult, c.result);
+    EXPECT_EQ(h.run.launch.LaunchError, c.error);
     EXPECT_TRUE(h.os.processes.pauses.empty());
     EXPECT_FALSE(h.Ended());
     EXPECT_EQ(support::RowTextTrimmed(h.mem(), 4), "text 3");

@@ -193,7 +193,7 @@ TEST_F(RealLaunch, NothingOutlivesTheCommandAndTheProgramGetsNoDescriptorOfTheVi
   const std::map<int, std::string> before = OpenDescriptors();
   r.PressX();
   ASSERT_FALSE(viewer::RunIsOver(r.run.core));
-  EXPECT_EQ(r.run.launch.LaunchResult, 0);
+  EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
   EXPECT_EQ(r.processes.lines, std::vector<std::string>{"Executing PROBE"});
 
   const std::string swap = Path("run/qnswap1.$$$");
@@ -222,14 +222,17 @@ TEST_F(RealLaunch, NothingOutlivesAStartThatFails) {
   fs::permissions(Path("bin/plain"), fs::perms::owner_read | fs::perms::owner_write);
   struct Case {
     const char* link;
-    uint16_t result;
+    launch::StartResult result;
+    int error;
   };
-  for (const Case& c : {Case{"[X:missing]", 2}, Case{"[X:plain]", EACCES}}) {
+  for (const Case& c : {Case{"[X:missing]", launch::StartResult::kNotFound, 0},
+                        Case{"[X:plain]", launch::StartResult::kFailed, EACCES}}) {
     SCOPED_TRACE(c.link);
     RealViewer r(BookWith({c.link}));
     const std::map<int, std::string> before = OpenDescriptors();
     r.PressX(" ");  // the key the message waits for
     EXPECT_EQ(r.run.launch.LaunchResult, c.result);
+    EXPECT_EQ(r.run.launch.LaunchError, c.error);
     EXPECT_TRUE(r.processes.pauses.empty());
     EXPECT_EQ(OpenDescriptors(), before);
     int status = 0;
@@ -246,7 +249,7 @@ TEST_F(RealLaunch, ShellCharactersInALinkReachTheProgramAsWritten) {
       BookWith({"[X:show $(touch made) `touch made` ;touch made |cat >made &&x $HOME 'a' * ? "
                 "\"two  words\" <in >out 2>&1]"}));
   r.PressX();
-  EXPECT_EQ(r.run.launch.LaunchResult, 0);
+  EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
   EXPECT_EQ(Text(Path("out")),
             "[$(touch][made)][`touch][made`][;touch][made][|cat][>made][&&x][$HOME]['a'][*][?]"
             "[two  words][<in][>out][2>&1]");
@@ -266,7 +269,7 @@ TEST_F(RealLaunch, TheSwapFileIsNeverMadeThroughASymbolicLink) {
   }
   RealViewer r(BookWith({"[X:mark]"}));
   r.PressX();
-  EXPECT_EQ(r.run.launch.LaunchResult, 0);
+  EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
   EXPECT_EQ(Text(Path("out")), "ran\n");
   EXPECT_EQ(Text(Path("target")), "keep");
   EXPECT_FALSE(fs::exists(Path("nowhere")));
@@ -281,7 +284,7 @@ TEST_F(RealLaunch, TheSwapFileIsMadeOnlyAnewNeverOverAFileThatIsThere) {
     std::ofstream(dir_ / "run" / (std::string("qnswap") + digit + ".$$$")) << "keep " << digit;
   RealViewer r(BookWith({"[X:mark]"}));
   r.PressX();
-  EXPECT_EQ(r.run.launch.LaunchResult, 0);
+  EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
   EXPECT_EQ(r.run.launch.SwapNameDigit, '9');
   EXPECT_EQ(Text(Path("out")), "ran\n");
   EXPECT_EQ(Text(Path("run/qnswap9.$$$")), "keep 9");
@@ -309,7 +312,7 @@ TEST_F(RealLaunch, TheStaleRuleDeletesOnlyTheUsersOwnRegularFiles) {
 
   RealViewer r(BookWith({"[X:show]"}));
   r.PressX();
-  EXPECT_EQ(r.run.launch.LaunchResult, 0);
+  EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
   EXPECT_EQ(r.run.launch.SwapNameDigit, '4');
   EXPECT_EQ(Text(Path("out")), "qnswap1.$$$\nqnswap2.$$$\nqnswap3.$$$\nqnswap4.$$$\n");
   EXPECT_EQ(SwapDirectory(), (std::vector<std::string>{"qnswap1.$$$", "qnswap2.$$$",
@@ -340,7 +343,7 @@ TEST_F(RealLaunch, AProgramThatCrashesOrIsKilledIsAStartLikeAnyOther) {
     r.headless.terminal.PushKey(platform::keys::kDown);
     r.PressX();
     EXPECT_FALSE(viewer::RunIsOver(r.run.core));
-    EXPECT_EQ(r.run.launch.LaunchResult, 0);
+    EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
     EXPECT_EQ(r.processes.pauses.size(), 1u);
     EXPECT_EQ(r.run.core.state.TopLine, 2);
     EXPECT_FALSE(r.headless.terminal.Released());
