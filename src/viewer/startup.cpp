@@ -70,11 +70,8 @@ void SetUpVideo(Viewer& v) {
   v.state.ScreenRows = static_cast<uint8_t>(rows);
   screen::ResizeScreen(s, rows);
   s.resize_pending = false;  // the terminal's size is taken now
-  if (!screen::IsColourScreen(s)) {
-    v.state.DisplayClass = screen::kDisplayMono;
-  } else {
-    v.state.DisplayClass = screen::HasEgaOrBetter(s) ? screen::kDisplayEga : screen::kDisplayCga;
-  }
+  // Every colour terminal counts as EGA or better.
+  v.state.DisplayClass = screen::IsColourScreen(s) ? screen::kDisplayEga : screen::kDisplayMono;
   screen::SetBrightBackground(s, v.state.DisplayClass);
   screen::CursorOff(s);
 }
