@@ -39,10 +39,11 @@ void WriteOut(std::string_view text) {
   }
 }
 
-// While a program runs, the viewer ignores the keyboard's interrupt and quit
-// signals, as a shell does for a foreground job, and Ctrl+Z stops it as well
-// as the program (so that the shell's fg continues both). A signal that was
-// ignored before stays ignored.
+// While a program runs, the viewer ignores the interrupt and quit signals,
+// as a shell does for a foreground job (the keyboard's reach the program's
+// group alone; these would come by kill, or from a terminal the program does
+// not have), and a stop stops it. A signal that was ignored before stays
+// ignored.
 class WaitingSignals {
  public:
   WaitingSignals() {
