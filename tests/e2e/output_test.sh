@@ -3,8 +3,10 @@
 # (tmux, 80x25): T with the whole book, a section and the screen, an
 # existing file kept after N and replaced after Y, Esc at each question;
 # T and P into a FIFO that nobody reads, ended by Esc while the write
-# waits; a printer device that takes nothing, told after the job; then, where a CUPS queue is given (BOOK_CUPS_QUEUE, with the capture file
-# of its socket listener in BOOK_CUPS_CAPTURE, as .ci/run sets them up), a
+# waits; a printer device that takes nothing, told after the job; then,
+# where a CUPS queue is given (BOOK_CUPS_QUEUE, with the capture file of its
+# socket listener in BOOK_CUPS_CAPTURE, as scripts/print-queue sets them up
+# for scripts/test), a
 # section printed with PRINTER=queue arrives byte for byte, a disabled
 # queue gives "Printer not ready", a queue deleted in the middle of a job
 # lets the job end unreported, then gives "Printer not ready", and no
@@ -182,7 +184,8 @@ fi
 
 # --- Printing through CUPS ------------------------------------------------------------------
 if [[ -z ${BOOK_CUPS_QUEUE:-} ]]; then
-  echo "output_test: no CUPS queue given (BOOK_CUPS_QUEUE), printing not tried"
+  echo "output_test: no CUPS queue given (BOOK_CUPS_QUEUE; scripts/print-queue gives one)," \
+    "printing not tried"
   exit 0
 fi
 queue=$BOOK_CUPS_QUEUE

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/output/device_printer.h"
-#include "platform/output/system_output_files.h"
+#include "platform/posix/device_printer.h"
+#include "platform/posix/system_output_files.h"
 #include "support/book_builder.h"
 #include "support/screen_text.h"
 #include "support/viewer_harness.h"

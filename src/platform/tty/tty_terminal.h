@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "platform/key_buffer.h"
+#include "platform/posix/signals.h"
 #include "platform/terminal.h"
 #include "platform/tty/cell_look.h"
 #include "platform/tty/key_decoder.h"
 #include "platform/tty/key_input.h"
 #include "platform/tty/keymap.h"
 #include "platform/tty/screen_writer.h"
-#include "platform/tty/signals.h"
 
 namespace platform {
 
