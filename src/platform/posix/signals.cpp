@@ -262,11 +262,6 @@ void GiveBackAtExit() {
   GiveBackPrepared();
 }
 
-bool EndingSignalNoted() {
-  const int signal = g_pending_signal;
-  return signal != 0 && signal != SIGTSTP;
-}
-
 void EndBySignal(int signal) {
   ActByDefault(signal);
   raise(signal);

@@ -101,10 +101,6 @@ Wake WaitForInputOrChild(int fd, int timeout_ms);
 // lives) since the last call.
 bool TakeResize();
 
-// A signal that asks the run to end has come and waits to be acted on (a
-// stop does not count). Safe to ask at any moment; nothing is taken.
-bool EndingSignalNoted();
-
 // Ends the program by this signal's default action, as if never caught.
 [[noreturn]] void EndBySignal(int signal);
 

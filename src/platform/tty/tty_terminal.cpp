@@ -274,6 +274,12 @@ std::optional<KeyEvent> TtyTerminal::ReadKey(int timeout_ms) {
   }
 }
 
+bool TtyTerminal::CancelRequested() {
+  if (modes_ == nullptr) return false;
+  TakeTypedAhead(true);  // typed while the program is busy
+  return quit_.has_value() || typed_ahead_.TakeKey(keys::kEsc);
+}
+
 // Reads every key that is waiting already into typed_ahead_. When bounded
 // (they came while the program was busy), a key that finds the PC's 15 keys
 // waiting is dropped with the bell.

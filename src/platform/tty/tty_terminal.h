@@ -47,6 +47,9 @@ class TtyTerminal : public Terminal {
   bool HasColour() override;
   void Present(const ScreenMemory& screen) override;
   std::optional<KeyEvent> ReadKey(int timeout_ms) override;
+  // Reads what has come without waiting (acting on signals meanwhile, a
+  // Ctrl+Z too), then looks for an Esc or a quit.
+  bool CancelRequested() override;
   void Beep() override;
   void Release() override;
   void Reclaim() override;
