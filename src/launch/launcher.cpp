@@ -1,6 +1,7 @@
 #include "launch/launcher.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -21,11 +22,6 @@ std::string SwapDirectory(platform::Disk& disk) {
   const std::optional<std::string> runtime = disk.Variable("XDG_RUNTIME_DIR");
   if (runtime && !runtime->empty() && runtime->front() == '/') return *runtime;
   return disk.TemporaryDirectory();
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 StartResult ResultOf(const RunOutcome& outcome) {
@@ -89,10 +85,12 @@ bool PrepareEms(Viewer& v, LaunchState& st) {
 }
 
 // The swap file is made under the chosen name, or the next digit's when that
-// name cannot be made (up to "9").
+// name cannot be made (up to "9"). Its name goes as soon as it is open: the
+// state is written and read back through the open file alone, and no end of
+// the viewer, however sudden, leaves a copy of it on the disk.
 bool PrepareSwapFile(Viewer& v, LaunchState& st, const std::string& swap_name) {
   if (swap_name.empty()) return false;
-  const std::string directory = DirectoryOf(swap_name);
+  const std::string directory = std::filesystem::path(swap_name).parent_path().string();
   const std::optional<uint64_t> free = v.os.disk.FreeSpace(directory);
   if (!free || *free <= static_cast<uint64_t>(st.SwapSize)) return false;
   std::string path = swap_name;
@@ -102,6 +100,7 @@ bool PrepareSwapFile(Viewer& v, LaunchState& st, const std::string& swap_name) {
     if (st.SwapNameDigit >= '9') return false;
     path = SwapName(directory, ++st.SwapNameDigit);
   }
+  v.os.disk.Delete(path);
   st.SwapFilePath = path;
   st.SwapFileInUse = true;
   return true;
@@ -257,8 +256,7 @@ void ReleaseSwap(Viewer& v, LaunchState& st) {
     st.EmsInUse = false;
     st.EmsFrame = {};
   } else if (st.SwapFileInUse) {
-    st.SwapFile.reset();
-    v.os.disk.Delete(st.SwapFilePath);
+    st.SwapFile.reset();  // the file goes with its last descriptor
     st.SwapFileInUse = false;
   }
 }

@@ -55,7 +55,8 @@ StartResult RunSwapped(viewer::Viewer& v, LaunchState& st, const StateImage& sta
                        std::vector<uint8_t> image);
 StartResult RunPlain(viewer::Viewer& v, LaunchState& st, const std::string& name,
                      const std::vector<std::string>& arguments);
-// Gives back the expanded memory, or closes and deletes the swap file.
+// Gives back the expanded memory, or closes the swap file (its name went
+// when it was made).
 void ReleaseSwap(viewer::Viewer& v, LaunchState& st);
 
 // A signal asked the viewer to end while a program had the terminal: the

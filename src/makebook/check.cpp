@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "makebook/cp437.h"
 #include "makebook/diagnostics.h"
+#include "makebook/utf8.h"
 #include "manuscript/manuscript.h"
 
 namespace makebook {

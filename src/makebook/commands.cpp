@@ -20,7 +20,7 @@
 #include "makebook/viewer_lookup.h"
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
-#include "platform/files/files.h"
+#include "platform/posix/files.h"
 
 namespace makebook {
 namespace {

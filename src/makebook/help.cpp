@@ -1,6 +1,10 @@
 #include "makebook/help.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/posix/files.h"
 
 namespace makebook {
 namespace {
@@ -110,6 +114,21 @@ std::string CommandHelp(std::string_view command) {
     return out + "Example: " + std::string(h.example) + "\n";
   }
   return {};
+}
+
+std::string BookFormatDocument(const std::string& program, const std::string& bindir,
+                               const std::string& docdir) {
+  std::error_code ec;
+  const bool installed =
+      !program.empty() &&
+      std::filesystem::equivalent(std::filesystem::path(program).parent_path(), bindir, ec);
+  if (!installed || ec) return "docs/book-format.md";
+  return (std::filesystem::path(docdir) / "book-format.md").string();
+}
+
+std::string BookFormatDocument() {
+  return BookFormatDocument(platform::RunningProgramPath(), BOOK_INSTALL_BINDIR,
+                            BOOK_INSTALL_DOCDIR);
 }
 
 }  // namespace makebook

@@ -67,8 +67,7 @@ constexpr std::string_view kHelp =
     "  --help           show this help\n"
     "  --version        show the version\n"
     "\n"
-    "Exit status: 0 done, 1 bad input, 2 bad usage.\n"
-    "The book source format is described in docs/book-format.md.\n";
+    "Exit status: 0 done, 1 bad input, 2 bad usage.\n";
 
 struct Parsed {
   std::optional<Options> options;
@@ -200,7 +199,9 @@ int main(int argc, char** argv) {
       std::cout << command;
       return makebook::kExitDone;
     }
-    std::cout << kUsage << "\n" << kHelp;
+    std::cout << kUsage << "\n"
+              << kHelp << "The book source format is described in\n  "
+              << makebook::BookFormatDocument() << "\n";
     return makebook::kExitDone;
   }
   if (parsed.version) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "makebook/cp437.h"
+#include "makebook/utf8.h"
 
 namespace makebook {
 namespace {

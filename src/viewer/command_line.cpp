@@ -1,5 +1,7 @@
 #include "viewer/command_line.h"
 
+#include <filesystem>
+
 namespace viewer {
 namespace {
 
@@ -34,6 +36,7 @@ constexpr std::string_view kAbout =
     "  NO_COLOR                when set, black and white\n"
     "  COLORTERM               truecolor or 24bit: the PC's colours in direct colour\n"
     "  BOOK_PALETTE            terminal: the terminal's own 16 colours, not VGA's\n"
+    "  BOOK_MOUSE              0: the mouse wheel does not scroll the page\n"
     "  LC_ALL, LC_CTYPE, LANG  the terminal's character set: UTF-8 (or the plain C\n"
     "                          locale) shows the PC's characters, any other one\n"
     "                          ASCII look-alikes\n"
@@ -51,9 +54,7 @@ constexpr std::string_view kAbout =
 }  // namespace
 
 std::string ProgramName(const char* argv0) {
-  const std::string_view path = argv0 != nullptr ? argv0 : "";
-  const size_t slash = path.rfind('/');
-  std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  std::string name = std::filesystem::path(argv0 != nullptr ? argv0 : "").filename().string();
   for (char& c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "makebook/commands.h"
-#include "makebook/cp437.h"
+#include "makebook/utf8.h"
 #include "manuscript/line_decoding.h"
 #include "test_helpers.h"
 

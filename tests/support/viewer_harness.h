@@ -31,7 +31,7 @@
 #include "app/run.h"
 #include "launch/launcher.h"
 #include "manuscript/manuscript.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/screen_memory.h"
 #include "screen/screen.h"
 
