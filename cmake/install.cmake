@@ -4,7 +4,7 @@ include(GNUInstallDirs)
 
 # makebook looks for the viewer where it is installed, after the one beside it.
 set(BOOK_INSTALL_BINDIR_DEFINITION BOOK_INSTALL_BINDIR="${CMAKE_INSTALL_FULL_BINDIR}")
-target_compile_definitions(makebook_lib PRIVATE ${BOOK_INSTALL_BINDIR_DEFINITION})
+target_compile_definitions(makebook_cli PRIVATE ${BOOK_INSTALL_BINDIR_DEFINITION})
 if(TARGET makebook_tests)
   target_compile_definitions(makebook_tests PRIVATE ${BOOK_INSTALL_BINDIR_DEFINITION})
 endif()
