@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "makebook/source/text_codes.h"
 #include "makebook/source/utf8.h"
 #include "manuscript/dictionary.h"
 #include "manuscript/line_decoding.h"
@@ -144,37 +145,15 @@ std::string TextBytes(const manuscript::Manuscript& m, uint16_t start) {
 
 // The source form of a code inside a text line.
 std::string SourceChar(uint8_t b) {
-  switch (b) {
-    case manuscript::kBoldOn:
-      return "{b}";
-    case manuscript::kBoldOff:
-      return "{/b}";
-    case manuscript::kItalicOn:
-      return "{i}";
-    case manuscript::kItalicOff:
-      return "{/i}";
-    case manuscript::kUnderlineOn:
-      return "{u}";
-    case manuscript::kUnderlineOff:
-      return "{/u}";
-    case manuscript::kFormFeed:
-      return "{ff}";
-    case manuscript::kTab:
-      return "\t";
-    case '{':
-      return "{{";
-    case 0x00:
-      return std::string(1, '\0');
-    default:
-      return Utf8Of(b);
-  }
+  if (const std::string_view form = FormOf(b); !form.empty()) return std::string(form);
+  if (b == 0x00) return std::string(1, '\0');
+  return Utf8Of(b);
 }
 
 void PutTextLine(Writer& w, uint16_t k, const std::string& text) {
   if (!text.empty()) {
     const auto first = static_cast<uint8_t>(text[0]);
-    if (first == manuscript::kRawMarker || first == manuscript::kColouredDrawingMarker ||
-        first == manuscript::kPlainDrawingMarker) {
+    if (PlaceOf(first) == CodePlace::kNotFirst) {
       Warn(w,
            "line " + std::to_string(k) + " starts with the character \"" + Utf8Of(first) +
                "\" (code 0x" + Hex(first) +

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "makebook/formats/text_cells.h"
+#include "makebook/source/text_codes.h"
 #include "makebook/source/transliterate.h"
 #include "makebook/source/utf8.h"
 #include "manuscript/layout.h"
@@ -181,27 +182,12 @@ void Warn(Converter& c, int line, std::string message) {
   c.diagnostics.push_back({Diagnostic::Kind::kWarning, line, 0, std::move(message)});
 }
 
-// Whether a code can stand in a text line as the character it shows: the
-// codes of emphasis, tab, form feed and line end cannot, nor the markers of
-// raw and drawing lines.
+// Whether a code can stand in a text line as the character it shows
+// wherever the wrapping puts it: not the codes of the line (emphasis, tab,
+// form feed, line end), nor the markers of raw and drawing lines, since a
+// wrapped line may start with any character.
 bool StandsInText(uint8_t code) {
-  switch (code) {
-    case 0x00:
-    case 0x01:
-    case 0x03:
-    case 0x04:
-    case 0x05:
-    case 0x06:
-    case 0x09:
-    case 0x0C:
-    case 0x0D:
-    case 0x10:
-    case 0x11:
-    case 0x1B:
-      return false;
-    default:
-      return true;
-  }
+  return PlaceOf(code) == CodePlace::kAnywhere;
 }
 
 void AddChar(Converter& c, char32_t ch, Emphasis e, int line, Cells& out) {

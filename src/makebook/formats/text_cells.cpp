@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "makebook/source/text_codes.h"
 #include "makebook/source/utf8.h"
+#include "manuscript/manuscript.h"
 
 namespace makebook {
 namespace {
@@ -15,32 +17,32 @@ bool IsBlank(const Cell& c) {
   return c.ch == U' ';
 }
 
-std::string_view OnForm(Emphasis e) {
+// The codes that turn an emphasis on and off.
+struct EmphasisCodes {
+  uint8_t on = 0;
+  uint8_t off = 0;
+};
+
+EmphasisCodes CodesOf(Emphasis e) {
   switch (e) {
     case Emphasis::kBold:
-      return "{b}";
+      return {manuscript::kBoldOn, manuscript::kBoldOff};
     case Emphasis::kItalic:
-      return "{i}";
+      return {manuscript::kItalicOn, manuscript::kItalicOff};
     case Emphasis::kUnderline:
-      return "{u}";
+      return {manuscript::kUnderlineOn, manuscript::kUnderlineOff};
     case Emphasis::kNone:
       break;
   }
-  return "";
+  return {};
+}
+
+std::string_view OnForm(Emphasis e) {
+  return e == Emphasis::kNone ? "" : FormOf(CodesOf(e).on);
 }
 
 std::string_view OffForm(Emphasis e) {
-  switch (e) {
-    case Emphasis::kBold:
-      return "{/b}";
-    case Emphasis::kItalic:
-      return "{/i}";
-    case Emphasis::kUnderline:
-      return "{/u}";
-    case Emphasis::kNone:
-      break;
-  }
-  return "";
+  return e == Emphasis::kNone ? "" : FormOf(CodesOf(e).off);
 }
 
 // The line that a line of cells fills: words and the blanks between them.
@@ -161,7 +163,7 @@ std::string SourceLine(const Cells& cells) {
       current = c.emphasis;
     }
     if (c.ch == U'{') {
-      out += "{{";
+      out += FormOf('{');
     } else {
       AppendUtf8(out, c.ch);
     }
@@ -171,7 +173,9 @@ std::string SourceLine(const Cells& cells) {
   // be hidden as line prefixes. An off code in front changes nothing on
   // screen and keeps them text.
   if (out.starts_with('.')) return "." + out;
-  if (out.starts_with("-C-") || out.starts_with("[X")) return "{/b}" + out;
+  if (out.starts_with("-C-") || out.starts_with("[X")) {
+    return std::string(FormOf(manuscript::kBoldOff)) + out;
+  }
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "makebook/source/compress.h"
+#include "makebook/source/text_codes.h"
 #include "makebook/source/transliterate.h"
 #include "makebook/source/utf8.h"
 #include "manuscript/layout.h"
@@ -163,59 +164,15 @@ std::optional<std::string> ConvertField(Parser& p, const Chars& chars, size_t fr
 
 // ---- Text lines ------------------------------------------------------------
 
-struct InlineForm {
-  std::u32string_view form;
-  uint8_t byte;
-};
-constexpr std::array<InlineForm, 8> kInlineForms = {{
-    {U"{b}", manuscript::kBoldOn},
-    {U"{/b}", manuscript::kBoldOff},
-    {U"{i}", manuscript::kItalicOn},
-    {U"{/i}", manuscript::kItalicOff},
-    {U"{u}", manuscript::kUnderlineOn},
-    {U"{/u}", manuscript::kUnderlineOff},
-    {U"{ff}", manuscript::kFormFeed},
-    {U"{{", '{'},
-}};
-
-// Why a code cannot stand in a text line as a character, or nothing.
-std::string_view CodeConflict(uint8_t code) {
-  switch (code) {
-    case 0x0D:
-      return "it would end the stored line";
-    case manuscript::kBoldOn:
-      return "that byte is the bold-on code; write {b}";
-    case manuscript::kBoldOff:
-      return "that byte is the bold-off code; write {/b}";
-    case manuscript::kItalicOn:
-      return "that byte is the italic-on code; write {i}";
-    case manuscript::kItalicOff:
-      return "that byte is the italic-off code; write {/i}";
-    case manuscript::kUnderlineOn:
-      return "that byte is the underline-on code; write {u}";
-    case manuscript::kUnderlineOff:
-      return "that byte is the underline-off code; write {/u}";
-    case manuscript::kTab:
-      return "that byte is the tab; write a tab character";
-    case manuscript::kFormFeed:
-      return "that byte is the form feed; write {ff}";
-    default:
-      return {};
-  }
-}
-
-// Why a code cannot be the first character of a text line, or nothing.
-std::string_view MarkerConflict(uint8_t code) {
-  switch (code) {
-    case manuscript::kPlainDrawingMarker:
-      return "that byte marks a plain drawing line";
-    case manuscript::kRawMarker:
-      return "that byte marks a raw line";
-    case manuscript::kColouredDrawingMarker:
-      return "that byte marks a coloured drawing line";
-    default:
-      return {};
-  }
+// Why a code cannot stand in a text line as a character (anywhere, or first
+// when first is true), or nothing.
+std::string Conflict(uint8_t code, bool first) {
+  const TextCode* t = FindTextCode(code);
+  if (!t || t->place == CodePlace::kAnywhere) return {};
+  if (t->place == CodePlace::kNotFirst) return first ? std::string(t->role) : std::string();
+  if (t->form.empty()) return std::string(t->role);
+  const std::string_view form = t->form == "\t" ? "a tab character" : t->form;
+  return std::string(t->role) + "; write " + std::string(form);
 }
 
 struct TextLine {
@@ -224,11 +181,25 @@ struct TextLine {
   bool raw = false;   // holds a byte in 0x7F..0xFE
 };
 
-const InlineForm* MatchInlineForm(const Chars& chars, size_t i) {
-  for (const InlineForm& f : kInlineForms) {
-    if (std::u32string_view(chars).substr(i).starts_with(f.form)) return &f;
+// The inline form at chars[i], or nullptr.
+const TextCode* MatchInlineForm(const Chars& chars, size_t i) {
+  for (const TextCode& t : kTextCodes) {
+    if (!IsInlineForm(t) || i + t.form.size() > chars.size()) continue;
+    if (std::equal(t.form.begin(), t.form.end(), chars.begin() + static_cast<std::ptrdiff_t>(i),
+                   [](char a, char32_t b) { return static_cast<char32_t>(a) == b; })) {
+      return &t;
+    }
   }
   return nullptr;
+}
+
+// "{b} {/b} {i} {/i} {u} {/u} {ff}, and {{ stands for "{"".
+std::string InlineFormList() {
+  std::string out;
+  for (const TextCode& t : kTextCodes) {
+    if (IsInlineForm(t) && t.code != '{') out += (out.empty() ? "" : " ") + std::string(t.form);
+  }
+  return out + ", and " + std::string(FormOf('{')) + " stands for \"{\"";
 }
 
 void UnknownInlineForm(Parser& p, const Chars& chars, size_t i) {
@@ -236,8 +207,8 @@ void UnknownInlineForm(Parser& p, const Chars& chars, size_t i) {
   while (end < chars.size() && end < i + 12 && chars[end] != U'}' && !IsBlank(chars[end])) ++end;
   const bool closed = end < chars.size() && chars[end] == U'}';
   Error(p, i,
-        "unknown inline form \"" + Utf8(chars, i, closed ? end + 1 : i + 1) +
-            "\"; the forms are {b} {/b} {i} {/i} {u} {/u} {ff}, and {{ stands for \"{\"");
+        "unknown inline form \"" + Utf8(chars, i, closed ? end + 1 : i + 1) + "\"; the forms are " +
+            InlineFormList());
 }
 
 // One character of a text line; false after an error.
@@ -256,12 +227,12 @@ bool AddTextChar(Parser& p, TextLine& line, const Chars& chars, size_t i, size_t
     line.text += *codes;
     return true;
   }
-  if (std::string_view why = CodeConflict(*code); !why.empty()) {
-    Error(p, i, Describe(ch, code) + " cannot stand in a text line: " + std::string(why));
+  if (const std::string why = Conflict(*code, false); !why.empty()) {
+    Error(p, i, Describe(ch, code) + " cannot stand in a text line: " + why);
     return false;
   }
-  if (std::string_view why = MarkerConflict(*code); i == first && !why.empty()) {
-    Error(p, i, Describe(ch, code) + " cannot start a text line: " + std::string(why));
+  if (const std::string why = Conflict(*code, true); i == first && !why.empty()) {
+    Error(p, i, Describe(ch, code) + " cannot start a text line: " + why);
     return false;
   }
   if (manuscript::IsFragmentCode(*code)) line.raw = true;
@@ -278,14 +249,14 @@ std::optional<TextLine> ConvertTextLine(Parser& p, const Chars& chars, size_t fi
       ok = AddTextChar(p, line, chars, i, first) && ok;
       continue;
     }
-    const InlineForm* form = MatchInlineForm(chars, i);
+    const TextCode* form = MatchInlineForm(chars, i);
     if (!form) {
       UnknownInlineForm(p, chars, i);
       ok = false;
       continue;
     }
-    line.bytes.push_back(static_cast<char>(form->byte));
-    line.text.push_back(static_cast<char>(form->byte));
+    line.bytes.push_back(static_cast<char>(form->code));
+    line.text.push_back(static_cast<char>(form->code));
     i += form->form.size() - 1;
   }
   return ok ? std::optional<TextLine>(line) : std::nullopt;
@@ -302,13 +273,13 @@ void WarnAboutTilde(Parser& p, const Chars& chars, size_t first) {
   }
   std::vector<std::pair<char32_t, size_t>> shown;  // characters and their places
   for (size_t i = from; i < chars.size(); ++i) {
-    const InlineForm* form = chars[i] == U'{' ? MatchInlineForm(chars, i) : nullptr;
+    const TextCode* form = chars[i] == U'{' ? MatchInlineForm(chars, i) : nullptr;
     if (!form) {
       shown.emplace_back(chars[i], i);
       continue;
     }
-    if (form->byte == '{') shown.emplace_back(U'{', i);                    // "{{" shows one "{"
-    if (form->byte == manuscript::kFormFeed) shown.emplace_back(U' ', i);  // a blank column
+    if (form->code == '{') shown.emplace_back(U'{', i);                    // "{{" shows one "{"
+    if (form->code == manuscript::kFormFeed) shown.emplace_back(U' ', i);  // a blank column
     i += form->form.size() - 1;
   }
   const auto blank = [&](size_t k) { return k >= shown.size() || IsBlank(shown[k].first); };
