@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "makebook/cli/command_table.h"
 #include "makebook/cli/viewer_lookup.h"
 #include "makebook/formats/decompile.h"
 #include "makebook/formats/html.h"
@@ -27,12 +28,6 @@ namespace {
 
 namespace layout = manuscript::layout;
 using Bytes = std::vector<uint8_t>;
-
-struct Context {
-  const Options& options;
-  std::ostream& out;
-  std::ostream& err;
-};
 
 // Whether two paths name one and the same file (the same device and inode,
 // so also through a symbolic or a hard link); false when either is missing.
@@ -143,7 +138,7 @@ bool AcceptBlock(Context& c, const std::string& name, std::span<const uint8_t> b
           << "\n";
   }
   if (broken.empty() || c.options.force) return true;
-  const bool binds = c.options.command == Command::kBuild || c.options.command == Command::kBind;
+  const bool binds = Takes(RowOf(c.options.command), Option::kViewer);
   c.err << "makebook: nothing written; --force " << (binds ? "binds" : "takes")
         << " a block that breaks an invariant\n";
   return false;
@@ -211,6 +206,23 @@ void Summary(Context& c, std::span<const uint8_t> block) {
                              << Grouped(layout::kTextSize) << " text bytes)\n";
 }
 
+// The block of an image or a book program, or compiled from a source: a
+// Markdown file, a file named *.book (or --from book), or any file that holds
+// no NUL byte and is no block.
+std::optional<Bytes> BlockOfInput(Context& c) {
+  const bool book_source = c.options.from == "book" || EndsWith(c.options.input, ".book");
+  if (ReadsMarkdown(c.options) || book_source) return Compile(c);
+  std::optional<Bytes> file = Read(c, c.options.input);
+  if (!file) return std::nullopt;
+  const BookFile found = FindBook(*file);
+  if (found.error.empty()) return Bytes(found.block.begin(), found.block.end());
+  if (std::find(file->begin(), file->end(), 0) == file->end()) return Compile(c);
+  FileError(c, c.options.input, found.error);
+  return std::nullopt;
+}
+
+}  // namespace
+
 int RunImage(Context& c) {
   std::optional<Bytes> block = Compile(c);
   if (!block) return kExitBadInput;
@@ -266,21 +278,6 @@ int RunConvert(Context& c) {
   return Write(c, std::span(reinterpret_cast<const uint8_t*>(source.data()), source.size()));
 }
 
-// The block of an image or a book program, or compiled from a source: a
-// Markdown file, a file named *.book (or --from book), or any file that holds
-// no NUL byte and is no block.
-std::optional<Bytes> BlockOfInput(Context& c) {
-  const bool book_source = c.options.from == "book" || EndsWith(c.options.input, ".book");
-  if (ReadsMarkdown(c.options) || book_source) return Compile(c);
-  std::optional<Bytes> file = Read(c, c.options.input);
-  if (!file) return std::nullopt;
-  const BookFile found = FindBook(*file);
-  if (found.error.empty()) return Bytes(found.block.begin(), found.block.end());
-  if (std::find(file->begin(), file->end(), 0) == file->end()) return Compile(c);
-  FileError(c, c.options.input, found.error);
-  return std::nullopt;
-}
-
 int RunHtml(Context& c) {
   std::optional<Bytes> block = BlockOfInput(c);
   if (!block) return kExitBadInput;
@@ -302,8 +299,6 @@ int RunCheck(Context& c) {
   return report.ok ? kExitDone : kExitBadInput;
 }
 
-}  // namespace
-
 int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
   Context c{options, out, err};
   if (!options.output.empty() && SameFile(options.input, options.output)) {
@@ -311,25 +306,7 @@ int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
         << " itself; nothing written (give another output file)\n";
     return kExitBadUsage;
   }
-  switch (options.command) {
-    case Command::kImage:
-      return RunImage(c);
-    case Command::kCheck:
-      return RunCheck(c);
-    case Command::kBuild:
-      return RunBuild(c);
-    case Command::kBind:
-      return RunBind(c);
-    case Command::kExtract:
-      return RunExtract(c);
-    case Command::kConvert:
-      return RunConvert(c);
-    case Command::kHtml:
-      return RunHtml(c);
-    case Command::kSource:
-      return RunSource(c);
-  }
-  return kExitBadUsage;
+  return RowOf(options.command).run(c);
 }
 
 }  // namespace makebook

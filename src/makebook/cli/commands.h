@@ -30,7 +30,25 @@ inline constexpr int kExitBadUsage = 2;
 
 // Runs one command. Reports go to out, errors and warnings to err, each as
 // "FILE:LINE:COL: error: ..." (line and column where they mean something).
-// No output file is written unless the command succeeds.
+// No output file is written unless the command succeeds, and none that names
+// the input file.
 int RunCommand(const Options& options, std::ostream& out, std::ostream& err);
+
+// What a command is given: its options, and where reports and errors go.
+struct Context {
+  const Options& options;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// The commands, which RunCommand runs through their rows (command_table.h).
+int RunImage(Context& c);
+int RunCheck(Context& c);
+int RunBuild(Context& c);
+int RunBind(Context& c);
+int RunExtract(Context& c);
+int RunConvert(Context& c);
+int RunHtml(Context& c);
+int RunSource(Context& c);
 
 }  // namespace makebook

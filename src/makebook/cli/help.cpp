@@ -1,115 +1,156 @@
 #include "makebook/cli/help.h"
 
 #include <array>
+#include <string_view>
+
+#include "makebook/cli/command_table.h"
 
 namespace makebook {
 namespace {
 
-struct Help {
-  std::string_view command;
-  std::string_view text;  // usage, what it does, its own options
-  std::string_view example;
-  bool reads_source = false;  // takes the options of kReading and kLayout
-  bool lays_out = false;      // takes the options of kLayout
+constexpr size_t kColumns = 80;            // of the terminal the help is read in
+constexpr size_t kTextColumn = 17;         // where an option's text starts in a command's help
+constexpr size_t kGeneralTextColumn = 19;  // ... and in the general help
+
+// The order of the options in a command's usage line, and in its help.
+constexpr std::array<Option, 7> kUsageOrder = {
+    Option::kViewer,        Option::kCp437,         Option::kFrom,  Option::kWidth,
+    Option::kSectionsLevel, Option::kTransliterate, Option::kForce,
+};
+constexpr std::array<Option, 8> kHelpOrder = {
+    Option::kViewer, Option::kCp437,         Option::kFrom,   Option::kTransliterate,
+    Option::kWidth,  Option::kSectionsLevel, Option::kOutput, Option::kForce,
 };
 
-// The options of every command that writes a file.
-constexpr std::string_view kWriting =
-    "  -o FILE        the file to write, completely or not at all; \"-\" is the\n"
-    "                 standard output, and a device, FIFO or socket is written\n"
-    "                 straight into\n"
-    "  --force        replace a write-protected FILE (it keeps its permissions)\n";
+constexpr std::string_view kIntroduction =
+    "Makes self-contained book programs: a copy of the viewer that carries one book.\n"
+    "\n"
+    "Commands:\n";
 
-// The options of every command that lays out Markdown.
-constexpr std::string_view kLayout =
-    "  --width N      Markdown: wrap text at N columns, 20 to 255 (by default 78 less\n"
-    "                 the margin)\n"
-    "  --sections-level N\n"
-    "                 Markdown: headings of level N, 1 to 6, start the sections\n";
+constexpr std::string_view kInputs =
+    "\n"
+    "A SOURCE is read as Markdown when its name ends in .md or .markdown. Where a\n"
+    "command reads a block, FILE may be a bare block, a book program, or a book\n"
+    "program made for DOS. \"makebook COMMAND --help\" tells more of each.\n"
+    "\n"
+    "Options:\n";
 
-// The options of every command that compiles a source, Markdown or a book
-// source, beside those of kLayout.
-constexpr std::string_view kReading =
-    "  --from FORMAT  read the input as \"markdown\" or as a \"book\" source, whatever\n"
-    "                 its name (by default a name ending in .md or .markdown is\n"
-    "                 Markdown)\n"
-    "  --transliterate\n"
-    "                 a book source: replace typographic characters that code page\n"
-    "                 437 lacks, with a warning, instead of failing on them\n";
+constexpr std::string_view kEnd =
+    "  --help           show this help\n"
+    "  --version        show the version\n"
+    "\n"
+    "Exit status: 0 done, 1 bad input, 2 bad usage.\n"
+    "The book source format is described in docs/book-format.md.\n";
 
-constexpr std::array<Help, 8> kHelps = {{
-    {"image",
-     "usage: makebook image SOURCE -o IMAGE [--cp437] [--from FORMAT] [--width N]\n"
-     "       [--sections-level N] [--transliterate] [--force]\n"
-     "Compiles a book source, or Markdown, into a bare block of 101,458 bytes.\n"
-     "  --cp437        the source is in code page 437 bytes, not UTF-8\n",
-     "makebook image mybook.book -o mybook.img", true},
-    {"check",
-     "usage: makebook check FILE\n"
-     "Shows the fields of the block in FILE (a bare block, a book program, or a book\n"
-     "program for DOS) and every broken invariant; exit status 1 when one is broken.\n",
-     "makebook check mybook"},
-    {"build",
-     "usage: makebook build SOURCE -o PROGRAM [--viewer PATH] [--cp437]\n"
-     "       [--from FORMAT] [--width N] [--sections-level N] [--transliterate]\n"
-     "       [--force]\n"
-     "Compiles a book source, or Markdown, and binds it into a copy of the viewer: a\n"
-     "book program.\n"
-     "  --viewer PATH  the viewer to copy; by default the viewer beside makebook, then\n"
-     "                 the installed one, then \"viewer\" on the PATH\n"
-     "  --cp437        the source is in code page 437 bytes, not UTF-8\n",
-     "makebook build mybook.book -o mybook && ./mybook", true},
-    {"bind",
-     "usage: makebook bind FILE -o PROGRAM [--viewer PATH] [--force]\n"
-     "Binds the block of FILE (a bare block, a book program, or a book program for\n"
-     "DOS) into a copy of the viewer.\n"
-     "  --viewer PATH  the viewer to copy (as for build)\n"
-     "  --force        also bind a block that breaks an invariant\n",
-     "makebook bind OLDBOOK.EXE -o oldbook"},
-    {"extract",
-     "usage: makebook extract FILE -o IMAGE [--force]\n"
-     "Takes the block out of a book program (ours or one for DOS) as a bare block.\n"
-     "  --force        also take a block that breaks an invariant\n",
-     "makebook extract mybook -o mybook.img"},
-    {"convert",
-     "usage: makebook convert MARKDOWN -o SOURCE [--from markdown] [--width N]\n"
-     "       [--sections-level N] [--transliterate] [--force]\n"
-     "Writes the book source that a Markdown file makes, to polish by hand; building\n"
-     "that source gives the same book as building the Markdown.\n"
-     "  --from markdown  changes nothing: MARKDOWN is read as Markdown whatever its\n"
-     "                 name (--from book is refused)\n"
-     "  --transliterate\n"
-     "                 changes nothing: typographic characters that code page 437\n"
-     "                 lacks always take their plain forms in Markdown\n",
-     "makebook convert NOTES.md -o NOTES.book", false, true},
-    {"html",
-     "usage: makebook html FILE -o PAGE.html [--from FORMAT] [--width N]\n"
-     "       [--sections-level N] [--transliterate] [--force]\n"
-     "Makes one self-contained web page of a book, as the viewer shows it. FILE is a\n"
-     "bare block, a book program (ours or one for DOS), a book source or Markdown;\n"
-     "a book that allows no output to a file gets no page.\n",
-     "makebook html notes -o notes.html", true},
-    {"source",
-     "usage: makebook source FILE -o SOURCE [--cp437] [--force]\n"
-     "Turns the block of FILE (a bare block, a book program, or a book program for\n"
-     "DOS) back into a book source; compiling that source gives the book again.\n"
-     "  --cp437        write the source in code page 437 bytes, not UTF-8\n"
-     "  --force        also take a block that breaks an invariant\n",
-     "makebook source OLDBOOK.EXE -o oldbook.book"},
-}};
+// An option and its text as a help lists it: the text from column, wrapped
+// at the words; the option on a line of its own when it reaches the column.
+std::string LaidOut(std::string_view option, std::string_view text, size_t column) {
+  std::string out = "  " + std::string(option);
+  if (out.size() + 2 > column) {
+    out += "\n" + std::string(column, ' ');
+  } else {
+    out.resize(column, ' ');
+  }
+  size_t at = column;
+  bool line_empty = true;
+  while (!text.empty()) {
+    const size_t blank = text.find(' ');
+    const std::string_view word = text.substr(0, blank);
+    text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
+    if (!line_empty && at + 1 + word.size() > kColumns) {
+      out += "\n" + std::string(column, ' ');
+      at = column;
+      line_empty = true;
+    }
+    if (!line_empty) out += ' ', ++at;
+    out += word;
+    at += word.size();
+    line_empty = false;
+  }
+  return out + "\n";
+}
+
+std::string Head(const OptionRow& option, std::string_view value) {
+  return std::string(option.name) + (value.empty() ? "" : " " + std::string(value));
+}
+
+// The value an option shows in a command's usage: convert reads Markdown only.
+std::string_view ValueIn(const CommandRow& command, const OptionRow& option) {
+  return option.option == Option::kFrom && command.markdown_only ? "markdown" : option.value;
+}
+
+// --force: the one wording, and for the commands that read a block its
+// second meaning, with what they do with the block (verb).
+std::string ForceText(std::string_view verb) {
+  std::string text(RowOf(Option::kForce).help);
+  if (!verb.empty()) text += "; also " + std::string(verb) + " a block that breaks an invariant";
+  return text;
+}
+
+std::string OptionText(const CommandRow& command, const OptionRow& option) {
+  for (const OptionHelp& own : command.own_help) {
+    if (own.option == option.option) return std::string(own.text);
+  }
+  std::string text(option.help);
+  if (option.option == Option::kForce && command.forces_block) {
+    text = ForceText(Takes(command, Option::kViewer) ? "bind" : "take");
+  }
+  return LaidOut(Head(option, option.value), text, kTextColumn);
+}
+
+// "usage: makebook NAME ARGUMENTS [--option VALUE]...", wrapped at the options.
+std::string CommandUsage(const CommandRow& command) {
+  std::string out =
+      "usage: makebook " + std::string(command.name) + " " + std::string(command.arguments);
+  size_t line_start = 0;
+  for (Option o : kUsageOrder) {
+    if (!Takes(command, o)) continue;
+    const std::string part = "[" + Head(RowOf(o), ValueIn(command, RowOf(o))) + "]";
+    if (out.size() - line_start + 1 + part.size() > kColumns) {
+      out += "\n       ";
+      line_start = out.size() - 7;
+    } else {
+      out += ' ';
+    }
+    out += part;
+  }
+  return out + "\n";
+}
 
 }  // namespace
 
-std::string CommandHelp(std::string_view command) {
-  for (const Help& h : kHelps) {
-    if (h.command != command) continue;
-    std::string out(h.text);
-    if (h.reads_source) out += kReading;
-    if (h.reads_source || h.lays_out) out += kLayout;
-    if (command != "check") out += kWriting;
-    return out + "Example: " + std::string(h.example) + "\n";
+std::string Usage() {
+  std::string out;
+  for (const CommandRow& c : CommandRows()) {
+    out += (out.empty() ? "usage: makebook " : "       makebook ") + std::string(c.synopsis) + "\n";
   }
-  return {};
+  return out + "       makebook --help | --version\n";
+}
+
+std::string GeneralHelp() {
+  std::string out = Usage() + "\n" + std::string(kIntroduction);
+  for (const CommandRow& c : CommandRows()) out += c.summary;
+  out += kInputs;
+  for (const OptionRow& o : OptionRows()) {
+    if (!o.summary.empty()) {
+      out += o.summary;
+    } else {
+      const std::string text =
+          o.option == Option::kForce ? ForceText("take (or bind)") : std::string(o.help);
+      out += LaidOut(Head(o, o.value), text, kGeneralTextColumn);
+    }
+  }
+  return out + std::string(kEnd);
+}
+
+std::string CommandHelp(std::string_view name) {
+  const CommandRow* command = FindCommand(name);
+  if (!command) return {};
+  std::string out = CommandUsage(*command) + std::string(command->description);
+  for (Option o : kHelpOrder) {
+    if (Takes(*command, o)) out += OptionText(*command, RowOf(o));
+  }
+  return out + "Example: " + std::string(command->example) + "\n";
 }
 
 }  // namespace makebook
