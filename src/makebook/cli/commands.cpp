@@ -65,13 +65,13 @@ std::span<const uint8_t> AsBytes(std::string_view text) {
 
 int Write(Context& c, std::span<const uint8_t> bytes, platform::WriteOptions how = {}) {
   how.force = c.options.force;
-  const std::string error = ToStandardOutput(c)
-                                ? platform::WriteStandardOutput(bytes)
-                                : platform::WriteFileReplacing(c.options.output, bytes, how);
-  if (error.empty()) return kExitDone;
-  const bool protected_file = error == platform::kWriteProtected;
+  const platform::WriteResult written =
+      ToStandardOutput(c) ? platform::WriteStandardOutput(bytes)
+                          : platform::WriteFileReplacing(c.options.output, bytes, how);
+  if (written.kind == platform::WriteResult::Kind::kDone) return kExitDone;
+  const bool protected_file = written.kind == platform::WriteResult::Kind::kWriteProtected;
   FileError(c, OutputName(c),
-            "cannot write it: " + error + (protected_file ? "; --force replaces it" : ""));
+            "cannot write it: " + written.error + (protected_file ? "; --force replaces it" : ""));
   return kExitBadInput;
 }
 
