@@ -322,6 +322,53 @@ TEST(MarkdownTest, LinesThatTheSourceWouldReadOtherwise) {
   }
 }
 
+// "←" and "☺" are the codes that mark coloured drawing lines and raw lines
+// when they stand first in a stored line; the wrapping may put any character
+// first, so Markdown shows them as "?" wherever they stand, and the book
+// still compiles.
+TEST(MarkdownTest, MarkersOfOtherLinesAreShownAsQuestionMarks) {
+  const std::string arrow =
+      "\"←\" (U+2190) has no code in code page 437 that a text line can "
+      "hold; it is shown as \"?\"";
+  const struct {
+    const char* name;
+    std::string markdown;
+    MarkdownOptions options;
+    std::vector<std::string> lines;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"a line starting with an arrow",
+       "← back\n",
+       {},
+       {"? back"},
+       {"book:1:1: warning: " + arrow}},
+      {"an arrow after a hard break",
+       "a\\\n← b\n",
+       {},
+       {"a", "? b"},
+       {"book:2:1: warning: " + arrow}},
+      {"an arrow wrapped to the start of a line",
+       "aaaa bbbb cccc dddd ← eeee\n",
+       {20, 0},
+       {"aaaa bbbb cccc dddd", "? eeee"},
+       {"book:1:21: warning: " + arrow}},
+      {"an arrow inside a line", "a ← b\n", {}, {"a ? b"}, {"book:1:3: warning: " + arrow}},
+      {"a line starting with a smile",
+       "☺ hi\n",
+       {},
+       {"? hi"},
+       {"book:1:1: warning: \"☺\" (U+263A) has no code in code page 437 that a text line "
+        "can hold; it is shown as \"?\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TextLines(c.markdown, c.options), c.lines);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, c.options);
+    EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
+    EXPECT_FALSE(built.compilation.block.empty());
+  }
+}
+
 TEST(MarkdownTest, ThematicBreakIsADrawingLineAcrossTheWidth) {
   EXPECT_EQ(TextLines("a\n\n---\n"), (std::vector<std::string>{"a", "", ".draw 78*─"}));
   EXPECT_EQ(TextLines("---\nmargin: 4\n---\n***\n"),
