@@ -14,7 +14,7 @@
 #include "manuscript/layout.h"
 #include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "screen/screen.h"
 #include "search/find.h"
 #include "support/book_builder.h"

@@ -15,7 +15,7 @@
 
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "support/book_builder.h"

@@ -1,6 +1,7 @@
 #include "launch/launcher.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -26,11 +27,6 @@ std::string SwapDirectory(platform::Disk& disk) {
   const std::optional<std::string> runtime = disk.Variable("XDG_RUNTIME_DIR");
   if (runtime && !runtime->empty() && runtime->front() == '/') return *runtime;
   return disk.TemporaryDirectory();
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The result of a start as LaunchResult tells it. A system error number that
@@ -101,7 +97,7 @@ bool PrepareEms(Viewer& v) {
 bool PrepareSwapFile(Viewer& v, const std::string& swap_name) {
   LaunchState& st = v.launch;
   if (swap_name.empty()) return false;
-  const std::string directory = DirectoryOf(swap_name);
+  const std::string directory = std::filesystem::path(swap_name).parent_path().string();
   const std::optional<uint64_t> free = v.os.disk.FreeSpace(directory);
   if (!free || *free <= static_cast<uint64_t>(st.SwapSize)) return false;
   std::string path = swap_name;

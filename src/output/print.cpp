@@ -30,12 +30,20 @@ class JobInProgress {
   explicit JobInProgress(platform::PrinterChannel& printer) : printer_(printer) {
     printer_.BeginJob();
   }
-  ~JobInProgress() { printer_.EndJob(); }
+  ~JobInProgress() {
+    if (!ended_) printer_.EndJob();
+  }
   JobInProgress(const JobInProgress&) = delete;
   JobInProgress& operator=(const JobInProgress&) = delete;
 
+  platform::JobReport End() {
+    ended_ = true;
+    return printer_.EndJob();
+  }
+
  private:
   platform::PrinterChannel& printer_;
+  bool ended_ = false;
 };
 
 void ShowPrintingNotice(viewer::Viewer& v) {
@@ -45,7 +53,7 @@ void ShowPrintingNotice(viewer::Viewer& v) {
 
 // One job's pages: the count of lines on the page, the breaks, the headers.
 // Each step returns false once the job is to stop (N at "Continue with
-// next page", the run over).
+// next page", the run over, a write stopped by Esc).
 class Pages {
  public:
   Pages(viewer::Viewer& v, bool pause) : v_(v), codes_(v.output.Codes), pause_(pause) {
@@ -135,6 +143,7 @@ class Pages {
   }
 
   bool NextPage() {
+    if (v_.os.printer.Stopped()) return false;
     ++page_;
     if (pause_) {
       viewer::AskYesNo(v_, "Continue with next page", v_.output.ContinueAnswer);
@@ -191,22 +200,49 @@ bool AskRangeAndPageLength(viewer::Viewer& v) {
   }
 }
 
-void PrintRange(viewer::Viewer& v, bool pause) {
-  const JobInProgress job(v.os.printer);
+// How the lines of a job ended: all printed (or N at a pause), Esc (read
+// between lines, or taken by a write that waited for room; or a quit that
+// it left for the key loop), the run over.
+enum class Printed { kDone, kCancelled, kRunOver };
+
+// Why a step of the pages stopped the job.
+Printed StoppedBy(viewer::Viewer& v) {
+  if (viewer::RunIsOver(v)) return Printed::kRunOver;
+  return v.os.printer.Stopped() ? Printed::kCancelled : Printed::kDone;
+}
+
+Printed PrintLines(viewer::Viewer& v, bool pause) {
   Pages pages(v, pause);
   pages.Start();
   const manuscript::LineRange range = v.state.OutputRange;
   for (int n = range.first; n <= range.last; ++n) {
-    if (screen::PollKey(v.screen) == platform::keys::kEsc) {
-      viewer::DrawTitleAndStatus(v);
-      return;
-    }
-    if (viewer::RunIsOver(v) || !pages.BreakIfFull()) return;
+    // A write stopped while it waited for room took its Esc (or left its
+    // quit for the key loop): no look at the keys that would throw one away.
+    if (v.os.printer.Stopped()) return Printed::kCancelled;
+    const bool esc = screen::PollKey(v.screen) == platform::keys::kEsc;
+    if (viewer::RunIsOver(v)) return Printed::kRunOver;
+    if (esc) return Printed::kCancelled;
+    if (!pages.BreakIfFull()) return StoppedBy(v);
     const std::optional<std::string> text = OutputLine(v, static_cast<uint16_t>(n));
-    if (text && !pages.PrintLine(n, *text)) return;
+    if (text && !pages.PrintLine(n, *text)) return StoppedBy(v);
   }
   pages.CompleteLastPage();
+  return Printed::kDone;
+}
+
+// The job, then its end: the status line again, and when a write failed
+// on the way (the printer took only part of the job) the bell and the
+// count of what it took. Esc and a quit end it without a word.
+void PrintRange(viewer::Viewer& v, bool pause) {
+  JobInProgress job(v.os.printer);
+  const Printed printed = PrintLines(v, pause);
+  if (printed == Printed::kRunOver) return;
+  const platform::JobReport report = job.End();
   viewer::DrawTitleAndStatus(v);
+  if (printed == Printed::kCancelled || !report.Failed()) return;
+  screen::Beep(v.screen);
+  viewer::WaitEscMessage(v, "Printer error: " + std::to_string(report.sent) + " of " +
+                                std::to_string(report.given) + " bytes sent");
 }
 
 }  // namespace

@@ -18,32 +18,25 @@ namespace output {
 namespace {
 
 // The file while the text is sent: closed on every way out of the command,
-// and deleted too unless it is kept (a cancelled or cut-off file goes).
+// and discarded unless it is kept (a cancelled or cut-off send leaves no
+// file of its own behind; see OutputFile::Discard).
 class FileBeingSent {
  public:
-  FileBeingSent(platform::OutputFiles& files, std::string path,
-                std::unique_ptr<platform::OutputFile> file)
-      : files_(files), path_(std::move(path)), file_(std::move(file)) {}
+  explicit FileBeingSent(std::unique_ptr<platform::OutputFile> file) : file_(std::move(file)) {}
   ~FileBeingSent() {
-    if (!file_) return;
-    file_->Close();
-    files_.Delete(path_);
+    if (file_) file_->Discard();
   }
   FileBeingSent(const FileBeingSent&) = delete;
   FileBeingSent& operator=(const FileBeingSent&) = delete;
 
   bool Write(std::string_view bytes) { return file_->Write(bytes); }
+  // A write waited for room and was stopped there (Esc, the end of the run).
+  bool Stopped() const { return file_->Stopped(); }
   // Closes the file and keeps it; false when it could not all be written.
-  bool CloseAndKeep() { return std::exchange(file_, nullptr)->Close(); }
-  void CloseAndDelete() {
-    file_->Close();
-    files_.Delete(path_);
-    file_.reset();
-  }
+  bool CloseAndKeep() { return file_->Close(); }
+  void Discard() { file_->Discard(); }
 
  private:
-  platform::OutputFiles& files_;
-  std::string path_;
   std::unique_ptr<platform::OutputFile> file_;
 };
 
@@ -69,8 +62,22 @@ std::optional<std::string> AskFileName(viewer::Viewer& v) {
 
 enum class Sent { kDone, kCancelled, kWriteError, kRunOver };
 
-// Every line of the range after the two empty lines; Esc between lines
-// cancels.
+// After a line is written: a write that waited for room and was stopped
+// there cancels at once (by Esc, taken there; or by a quit, which stays for
+// the key loop), without a look at the keys that would throw one away;
+// else Esc read here cancels, and the end of the run comes before a failed
+// write. Nothing while all goes well.
+std::optional<Sent> AfterWrite(viewer::Viewer& v, const FileBeingSent& file, bool written) {
+  if (file.Stopped()) return Sent::kCancelled;
+  const bool esc = screen::PollKey(v.screen) == platform::keys::kEsc;
+  if (viewer::RunIsOver(v)) return Sent::kRunOver;
+  if (esc) return Sent::kCancelled;
+  if (!written) return Sent::kWriteError;
+  return std::nullopt;
+}
+
+// Every line of the range after the two empty lines, then the close; the
+// keys are looked at after every line.
 Sent SendLines(viewer::Viewer& v, FileBeingSent& file) {
   if (!file.Write(kFileStart)) return Sent::kWriteError;
   const manuscript::LineRange range = v.state.OutputRange;
@@ -78,12 +85,11 @@ Sent SendLines(viewer::Viewer& v, FileBeingSent& file) {
     const std::optional<std::string> line =
         FileLine(v.book, v.state.MarginText, static_cast<uint16_t>(n));
     if (!line) continue;
-    const bool written = file.Write(*line);
-    if (screen::PollKey(v.screen) == platform::keys::kEsc) return Sent::kCancelled;
-    if (viewer::RunIsOver(v)) return Sent::kRunOver;
-    if (!written) return Sent::kWriteError;
+    if (const std::optional<Sent> end = AfterWrite(v, file, file.Write(*line))) return *end;
   }
-  return Sent::kDone;
+  const bool closed = file.CloseAndKeep();
+  if (file.Stopped()) return Sent::kCancelled;
+  return closed ? Sent::kDone : Sent::kWriteError;
 }
 
 }  // namespace
@@ -141,22 +147,25 @@ void SendToFile(viewer::Viewer& v) {
     viewer::WaitEscMessage(v, "Cannot create " + *name);
     return;
   }
-  FileBeingSent file(files, *name, std::move(created));
+  FileBeingSent file(std::move(created));
   screen::WriteAt(v.screen, 1, v.state.ScreenRows, v.state.PromptAttr,
                   " . . . sending text to " + screen::UpperString(*name) + " ");
-  const Sent sent = SendLines(v, file);
-  if (sent == Sent::kRunOver) return;
-  if (sent == Sent::kCancelled) {
-    file.CloseAndDelete();
-    viewer::DrawTitleAndStatus(v);
-    viewer::RedrawPage(v);
-    return;
+  switch (SendLines(v, file)) {
+    case Sent::kRunOver:
+      return;
+    case Sent::kCancelled:
+      file.Discard();
+      viewer::DrawTitleAndStatus(v);
+      viewer::RedrawPage(v);
+      return;
+    case Sent::kWriteError:
+      file.CloseAndKeep();
+      viewer::WaitEscMessage(v, "File write error");
+      return;
+    case Sent::kDone:
+      viewer::DrawTitleAndStatus(v);
+      return;
   }
-  if (!file.CloseAndKeep() || sent == Sent::kWriteError) {
-    viewer::WaitEscMessage(v, "File write error");
-    return;
-  }
-  viewer::DrawTitleAndStatus(v);
 }
 
 }  // namespace output

@@ -41,9 +41,10 @@ bool WriteWholeBook(const manuscript::Manuscript& book, platform::OutputFile& ou
 
 // The output range question, the file name (LastFileName offered), the
 // question before overwriting, then two empty lines and one CR LF line per
-// stored line of the range, each after the margin. Esc while it writes, or
-// the end of the run, deletes the file; a write error is told and what was
-// written stays.
+// stored line of the range, each after the margin. Esc while it writes
+// (also while a write waits for room), or the end of the run, removes the
+// file it made or cut (never a FIFO or a device; see OutputFile::Discard);
+// a write error is told and what was written stays.
 void SendToFile(viewer::Viewer& v);
 
 }  // namespace output

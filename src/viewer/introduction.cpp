@@ -1,5 +1,7 @@
 #include "viewer/introduction.h"
 
+#include <filesystem>
+
 namespace viewer {
 namespace {
 
@@ -51,9 +53,7 @@ constexpr std::string_view kAbout =
 }  // namespace
 
 std::string ProgramName(const char* argv0) {
-  const std::string_view path = argv0 != nullptr ? argv0 : "";
-  const size_t slash = path.rfind('/');
-  std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  std::string name = std::filesystem::path(argv0 != nullptr ? argv0 : "").filename().string();
   for (char& c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_launch.h"
+#include "platform/headless/headless_launch.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "makebook/image/image.h"
 #include "output/output_range.h"
-#include "platform/headless_output.h"
+#include "platform/headless/headless_output.h"
 #include "support/book_builder.h"
 #include "support/screen_text.h"
 #include "support/viewer_harness.h"

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "manuscript/manuscript.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/screen_memory.h"
 #include "screen/screen.h"
 #include "viewer/viewer.h"

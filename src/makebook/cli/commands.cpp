@@ -21,7 +21,7 @@
 #include "makebook/source/source_encoding.h"
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
-#include "platform/files/files.h"
+#include "platform/posix/files.h"
 
 namespace makebook {
 namespace {

@@ -1,9 +1,12 @@
 #include "makebook/cli/help.h"
 
 #include <array>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "makebook/cli/command_table.h"
+#include "platform/posix/files.h"
 
 namespace makebook {
 namespace {
@@ -39,8 +42,7 @@ constexpr std::string_view kEnd =
     "  --help           show this help\n"
     "  --version        show the version\n"
     "\n"
-    "Exit status: 0 done, 1 bad input, 2 bad usage.\n"
-    "The book source format is described in docs/book-format.md.\n";
+    "Exit status: 0 done, 1 bad input, 2 bad usage.\n";
 
 // An option and its text as a help lists it: the text from column, wrapped
 // at the words; the option on a line of its own when it reaches the column.
@@ -140,7 +142,8 @@ std::string GeneralHelp() {
       out += LaidOut(Head(o, o.value), text, kGeneralTextColumn);
     }
   }
-  return out + std::string(kEnd);
+  return out + std::string(kEnd) + "The book source format is described in\n  " +
+         BookFormatDocument() + "\n";
 }
 
 std::string CommandHelp(std::string_view name) {
@@ -151,6 +154,21 @@ std::string CommandHelp(std::string_view name) {
     if (Takes(*command, o)) out += OptionText(*command, RowOf(o));
   }
   return out + "Example: " + std::string(command->example) + "\n";
+}
+
+std::string BookFormatDocument(const std::string& program, const std::string& bindir,
+                               const std::string& docdir) {
+  std::error_code ec;
+  const bool installed =
+      !program.empty() &&
+      std::filesystem::equivalent(std::filesystem::path(program).parent_path(), bindir, ec);
+  if (!installed || ec) return "docs/book-format.md";
+  return (std::filesystem::path(docdir) / "book-format.md").string();
+}
+
+std::string BookFormatDocument() {
+  return BookFormatDocument(platform::RunningProgramPath(), BOOK_INSTALL_BINDIR,
+                            BOOK_INSTALL_DOCDIR);
 }
 
 }  // namespace makebook

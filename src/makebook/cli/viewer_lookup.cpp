@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/files/files.h"
+#include "platform/posix/files.h"
 
 #ifndef BOOK_INSTALL_BINDIR
 #define BOOK_INSTALL_BINDIR "/usr/local/bin"

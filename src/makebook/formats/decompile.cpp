@@ -3,12 +3,13 @@
 #include <string_view>
 #include <utility>
 
+#include "codepage/unicode.h"
+#include "makebook/source/source.h"
 #include "makebook/source/text_codes.h"
 #include "makebook/source/utf8.h"
 #include "manuscript/dictionary.h"
 #include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
-#include "platform/cp437.h"
 
 namespace makebook {
 namespace {
@@ -39,7 +40,7 @@ void Warn(Writer& w, std::string message, bool at_line = false) {
 
 std::string Utf8Of(uint8_t code) {
   std::string out;
-  AppendUtf8(out, platform::Cp437ToUnicode(code));
+  AppendUtf8(out, codepage::Cp437ToUnicode(code));
   return out;
 }
 
@@ -150,7 +151,10 @@ std::string SourceChar(uint8_t b) {
   return Utf8Of(b);
 }
 
-void PutTextLine(Writer& w, uint16_t k, const std::string& text) {
+// A text line, after ".wide" when it passes the screen's edge: the book
+// shows it so, and compiling its source again tells nothing new.
+void PutTextLine(Writer& w, uint16_t k, const std::string& text, uint8_t margin) {
+  if (PassesScreenEdge(static_cast<char>(manuscript::kRawMarker) + text, margin)) Put(w, ".wide");
   if (!text.empty()) {
     const auto first = static_cast<uint8_t>(text[0]);
     if (PlaceOf(first) == CodePlace::kNotFirst) {
@@ -207,7 +211,7 @@ Decompiled DecompileBlock(std::span<const uint8_t> block) {
     if (manuscript::IsDrawing(kind)) {
       PutDrawingLine(w, m, start, kind);
     } else {
-      PutTextLine(w, k, TextBytes(m, start));
+      PutTextLine(w, k, TextBytes(m, start), manuscript::LeftMargin(m));
     }
   }
   for (; next_section < sections.size(); ++next_section) {

@@ -13,7 +13,9 @@
 namespace makebook {
 
 struct Decompiled {
-  std::string source;  // UTF-8, one line per setting, section and stored line
+  // UTF-8, one line per setting, section and stored line, and ".wide"
+  // before each text line that passes the screen's edge.
+  std::string source;
   // Lines of the book that no source line can give exactly (a text line that
   // starts with a marker byte, say), at their line in the source written.
   std::vector<Diagnostic> warnings;

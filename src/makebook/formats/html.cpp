@@ -1,10 +1,12 @@
 #include "makebook/formats/html.h"
 
 #include <array>
+#include <cstdio>
 #include <set>
 #include <string_view>
 #include <vector>
 
+#include "codepage/vga_palette.h"
 #include "makebook/source/utf8.h"
 #include "manuscript/colour_schemes.h"
 #include "manuscript/line_decoding.h"
@@ -15,10 +17,13 @@ namespace {
 
 using Scheme = manuscript::SchemeAttrs;
 
-// The sixteen colours of the PC text screen.
-constexpr std::array<std::string_view, 16> kPalette = {
-    "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
-    "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
+// A colour of the PC text screen as the VGA showed it, as CSS writes it.
+std::string CssColour(int pc_colour) {
+  const codepage::Rgb rgb = codepage::VgaColour(pc_colour);
+  std::array<char, 8> text{};
+  std::snprintf(text.data(), text.size(), "#%02X%02X%02X", rgb.r, rgb.g, rgb.b);
+  return text.data();
+}
 
 using Row = std::vector<PageCell>;
 
@@ -130,8 +135,7 @@ std::string RowHtml(const Row& row, uint8_t normal, std::set<uint8_t>& used) {
 
 std::string Style(const std::set<uint8_t>& used, const Scheme& s) {
   const auto colours = [](uint8_t attr) {
-    return "color:" + std::string(kPalette[attr & 15]) +
-           ";background-color:" + std::string(kPalette[attr >> 4]);
+    return "color:" + CssColour(attr & 15) + ";background-color:" + CssColour(attr >> 4);
   };
   std::string out =
       "body{margin:0;padding:1em;font-family:monospace;" + colours(s.normal) +

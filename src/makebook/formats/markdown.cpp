@@ -552,9 +552,24 @@ std::string FieldChars(Converter& c, const std::string& utf8) {
   return std::string(Strip(out));
 }
 
+// What to do about too many headings of a level: the levels that would do,
+// else splitting the document.
+std::string SectionLevelAdvice(const std::map<int, std::vector<cmark_node*>>& by_level) {
+  std::string fits;
+  for (const auto& [level, headings] : by_level) {
+    if (headings.size() > layout::kSectionNameMax) continue;
+    fits += (fits.empty() ? "" : ", ") + ("level " + std::to_string(level) + " has ") +
+            std::to_string(headings.size()) + (headings.size() == 1 ? " heading" : " headings");
+  }
+  if (!fits.empty()) return "--sections-level N takes the sections from another level: " + fits;
+  return "split the Markdown into books of at most " + Grouped(layout::kSectionNameMax) +
+         " sections, or take a level without headings (--sections-level N) for a book without a "
+         "menu";
+}
+
 // The heading level that makes sections: the one asked for, else the
 // shallowest that occurs more than once; 0 for none. More headings than the
-// book has sections for is an error, and they stay bold lines.
+// book has sections for is an error that says what would do instead.
 int SectionLevel(Converter& c, cmark_node* first, int asked) {
   std::map<int, std::vector<cmark_node*>> by_level;
   for (cmark_node* n = first; n; n = cmark_node_next(n)) {
@@ -571,14 +586,14 @@ int SectionLevel(Converter& c, cmark_node* first, int asked) {
   }
   const std::vector<cmark_node*>& headings = by_level[level];
   if (headings.size() <= layout::kSectionNameMax) return level;
-  c.diagnostics.push_back(
-      {Diagnostic::Kind::kError, cmark_node_get_start_line(headings[layout::kSectionNameMax]), 0,
-       std::to_string(headings.size()) + " headings of level " + std::to_string(level) +
-           " would make " + Grouped(headings.size()) + " sections, " +
-           Grouped(headings.size() - layout::kSectionNameMax) + " over the limit of " +
-           Grouped(layout::kSectionNameMax) +
-           " (the first one too many is here); they are kept as bold lines, and "
-           "--sections-level N makes the sections of another level"});
+  c.diagnostics.push_back({Diagnostic::Kind::kError,
+                           cmark_node_get_start_line(headings[layout::kSectionNameMax]), 0,
+                           std::to_string(headings.size()) + " headings of level " +
+                               std::to_string(level) + " would make " + Grouped(headings.size()) +
+                               " sections, " + Grouped(headings.size() - layout::kSectionNameMax) +
+                               " over the limit of " + Grouped(layout::kSectionNameMax) +
+                               " (the first one too many is here), so nothing is written; " +
+                               SectionLevelAdvice(by_level)});
   return 0;
 }
 

@@ -26,6 +26,7 @@ struct Parser {
   std::set<char32_t> transliterated;      // characters replaced so far
   int line = 0;                           // the source line being read
   std::map<std::string, int> given_once;  // once-only settings: line given
+  bool wide_next = false;                 // ".wide" given for the next line
 };
 
 // Columns count characters from 1; index is 0-based.
@@ -293,6 +294,7 @@ void WarnAboutTilde(Parser& p, const Chars& chars, size_t first) {
 }
 
 void AddTextLine(Parser& p, const Chars& chars, size_t first) {
+  const bool wide = std::exchange(p.wide_next, false);
   if (p.options.tilde_warnings) WarnAboutTilde(p, chars, first);
   std::optional<TextLine> line = ConvertTextLine(p, chars, first);
   if (!line) return;
@@ -301,7 +303,7 @@ void AddTextLine(Parser& p, const Chars& chars, size_t first) {
   std::string stored = line->raw ? static_cast<char>(manuscript::kRawMarker) + line->bytes
                                  : CompressLine(line->bytes);
   stored.push_back(static_cast<char>(layout::kLineEnd));
-  p.result.book.lines.push_back({p.line, std::move(stored), std::move(line->text)});
+  p.result.book.lines.push_back({p.line, std::move(stored), std::move(line->text), wide});
 }
 
 // ---- Drawing lines ---------------------------------------------------------
@@ -386,6 +388,7 @@ void AppendEscaped(std::string& stored, const std::vector<uint8_t>& values) {
 }
 
 void AddDrawingLine(Parser& p, const Chars& chars, size_t from) {
+  p.wide_next = false;  // ".wide" is for the next line, whatever it is
   std::vector<Run> runs;
   for (size_t i = from; i < chars.size();) {
     if (IsBlank(chars[i])) {
@@ -485,6 +488,18 @@ void AddSection(Parser& p, const Chars& chars, size_t from) {
   if (name) p.result.book.sections.push_back({{*name, p.line}, p.result.book.lines.size()});
 }
 
+// ".wide" alone: the next line passes the screen's edge on purpose, so its
+// width is not warned about.
+void SetWide(Parser& p, const Chars& chars, size_t from) {
+  auto [begin, end] = Trimmed(chars, from);
+  if (begin != end) {
+    Error(p, begin,
+          ".wide takes no argument; it stands alone before the line that passes column 80");
+    return;
+  }
+  p.wide_next = true;
+}
+
 void ReadDirective(Parser& p, const Chars& chars) {
   size_t end = 1;
   while (end < chars.size() && !IsBlank(chars[end])) ++end;
@@ -519,6 +534,8 @@ void ReadDirective(Parser& p, const Chars& chars) {
     AddSection(p, chars, arg);
   } else if (name == "draw") {
     AddDrawingLine(p, chars, arg);
+  } else if (name == "wide") {
+    SetWide(p, chars, arg);
   } else {
     Error(p, 0,
           "unknown directive \"." + name + "\" (write \"..\" to start a text line with \".\")");
@@ -598,7 +615,7 @@ bool IsDrawingLine(const StoredLine& line) {
 void WarnAboutWidth(Parser& p) {
   const Book& book = p.result.book;
   for (const StoredLine& line : book.lines) {
-    if (IsDrawingLine(line)) continue;
+    if (IsDrawingLine(line) || line.wide) continue;
     const ShownWidth shown = WidthOnScreen(line.stored, book.left_margin);
     if (shown.columns <= kScreenColumns) continue;
     std::string message = "the line is " + std::to_string(shown.columns) +
@@ -613,6 +630,10 @@ void WarnAboutWidth(Parser& p) {
 }
 
 }  // namespace
+
+bool PassesScreenEdge(std::string_view stored, size_t margin) {
+  return WidthOnScreen(stored, margin).columns > kScreenColumns;
+}
 
 ParsedBook ParseBook(std::string_view source, const SourceOptions& options) {
   Parser p;

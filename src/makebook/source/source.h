@@ -18,6 +18,7 @@ struct StoredLine {
   int source_line = 0;
   std::string stored;  // the bytes as they lie in the text, the 0x0D included
   std::string text;    // what the line decodes to, emphasis codes kept, not cut
+  bool wide = false;   // after ".wide": meant to pass the screen's edge
 };
 
 // A title, information line or section name, in code page 437.
@@ -65,7 +66,12 @@ struct SourceOptions {
 // one run reports them all. Counts and sizes that only the whole book shows
 // (lines, text bytes, sections) are checked by CheckLimits (image.h).
 // Warnings tell what the screen will not show: a text line wider than the
-// screen (and a fragment cut at column 80), a "~" inside a word.
+// screen (and a fragment cut at column 80) unless ".wide" stands before it,
+// a "~" inside a word.
 ParsedBook ParseBook(std::string_view source, const SourceOptions& options = {});
+
+// Whether a stored text line passes column 80 of the unscrolled screen, the
+// margin included, so that its end needs sideways scrolling.
+bool PassesScreenEdge(std::string_view stored, size_t margin);
 
 }  // namespace makebook

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "codepage/unicode.h"
 #include "makebook/source/utf8.h"
-#include "platform/cp437.h"
 
 namespace makebook {
 namespace {
@@ -27,7 +27,7 @@ std::string Cp437SourceToUtf8(std::string_view cp437) {
   std::string out;
   for (char c : cp437) {
     const auto code = static_cast<uint8_t>(c);
-    AppendUtf8(out, code < 0x20 || code == 0x7F ? char32_t{code} : platform::Cp437ToUnicode(code));
+    AppendUtf8(out, code < 0x20 || code == 0x7F ? char32_t{code} : codepage::Cp437ToUnicode(code));
   }
   return out;
 }

@@ -1,13 +1,14 @@
 #include "makebook/source/utf8.h"
 
-#include "platform/cp437.h"
+#include "codepage/glyphs.h"
+#include "codepage/unicode.h"
 
 namespace makebook {
 
 std::optional<uint8_t> Cp437Code(char32_t ch) {
   if (ch == U'β') return 0xE1;  // for ß
   if (ch == U'μ') return 0xE6;  // for µ
-  return platform::UnicodeToCp437(ch);
+  return codepage::UnicodeToCp437(ch);
 }
 
 Utf8Char DecodeUtf8(std::string_view text, size_t position) {
@@ -53,7 +54,7 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   for (char c : cp437) {
     const auto code = static_cast<uint8_t>(c);
-    AppendUtf8(out, code == 0 ? U' ' : platform::Cp437ToUnicode(code));
+    AppendUtf8(out, codepage::ShownGlyph(code));
   }
   return out;
 }

@@ -1,5 +1,5 @@
 // Code page 437 and UTF-8: the book source is UTF-8, the book is code page
-// 437 (the characters of its codes are platform/cp437.h).
+// 437 (the characters of its codes are codepage/unicode.h).
 #pragma once
 
 #include <cstddef>

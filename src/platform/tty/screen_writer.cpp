@@ -4,7 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/tty/cp437.h"
+#include "codepage/glyphs.h"
+#include "codepage/vga_palette.h"
 
 namespace platform::tty {
 namespace {
@@ -65,9 +66,9 @@ ScreenWriter::ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8, Palett
     Glyph& glyph = glyphs_[static_cast<size_t>(code)];
     auto ch = static_cast<uint8_t>(code);
     if (utf8) {
-      AppendUtf8(ShownGlyph(ch), glyph.bytes, glyph.size);
+      AppendUtf8(codepage::ShownGlyph(ch), glyph.bytes, glyph.size);
     } else {
-      glyph.bytes[0] = Cp437ToAscii(ch);
+      glyph.bytes[0] = codepage::Cp437ToAscii(ch);
       glyph.size = 1;
     }
   }
@@ -81,7 +82,7 @@ void ScreenWriter::ChooseColours(Palette palette) {
   const bool rgb_parameter = caps_.colours >= 0x1000000;  // a description of direct colour
   for (int colour = 0; colour < colours; ++colour) {
     const auto index = static_cast<size_t>(colour);
-    const Rgb rgb = VgaColour(PcColourOf(colour));
+    const codepage::Rgb rgb = codepage::VgaColour(PcColourOf(colour));
     const int packed = rgb.r << 16 | rgb.g << 8 | rgb.b;
     const std::string channels =
         std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b) + "m";

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/posix/write_all.h"
 #include "platform/tty/terminal_caps.h"
 
 namespace platform {
@@ -102,16 +103,6 @@ std::string ClearText() {
 
 KeyEvent KeyPress(Key key) {
   return KeyEvent{KeyEvent::Kind::kKey, key};
-}
-
-void WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    done += static_cast<size_t>(written);
-  }
 }
 
 }  // namespace
@@ -280,7 +271,7 @@ void TtyTerminal::RepaintAfterStop() {
 }
 
 void TtyTerminal::Send() {
-  WriteAll(STDOUT_FILENO, output_);
+  posix::WriteAll(STDOUT_FILENO, output_);
 }
 
 std::optional<KeyEvent> TtyTerminal::ReadKey(int timeout_ms) {
@@ -299,6 +290,12 @@ std::optional<KeyEvent> TtyTerminal::ReadKey(int timeout_ms) {
     if (std::optional<KeyEvent> event = Translate(*input)) typed_ahead_.AddUnbounded(*event);
     TakeTypedAhead(false);
   }
+}
+
+bool TtyTerminal::CancelRequested() {
+  if (modes_ == nullptr) return false;
+  TakeTypedAhead(true);  // typed while the program is busy
+  return quit_.has_value() || typed_ahead_.TakeKey(keys::kEsc);
 }
 
 // Reads every key that is waiting already into typed_ahead_. When bounded

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "platform/key_buffer.h"
+#include "platform/posix/signals.h"
 #include "platform/terminal.h"
 #include "platform/tty/cell_look.h"
 #include "platform/tty/key_decoder.h"
 #include "platform/tty/key_input.h"
 #include "platform/tty/keymap.h"
 #include "platform/tty/screen_writer.h"
-#include "platform/tty/signals.h"
 
 namespace platform {
 
@@ -42,6 +42,9 @@ class TtyTerminal : public Terminal {
   bool HasColour() override;
   void Present(const ScreenMemory& screen) override;
   std::optional<KeyEvent> ReadKey(int timeout_ms) override;
+  // Reads what has come without waiting (acting on signals meanwhile, a
+  // Ctrl+Z too), then looks for an Esc or a quit.
+  bool CancelRequested() override;
   void Beep() override;
   void Release() override;
   void Reclaim() override;

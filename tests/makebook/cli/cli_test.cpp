@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ TEST_F(CliTest, HelpAndVersion) {
                            "       makebook bind IMAGE -o PROGRAM [--viewer PATH] [--force]\n"
                            "       makebook extract PROGRAM -o IMAGE\n"))
       << help.out;
+  // Run from the build, the help names the description in the source tree.
+  EXPECT_TRUE(help.out.ends_with("described in\n  docs/book-format.md\n")) << help.out;
   ExpectFitsEightyColumns(help.out);
   // Each option with a value that suits every command that takes it.
   const std::vector<std::vector<std::string>> options = {
@@ -154,6 +157,62 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_TRUE(version.out.starts_with("makebook ")) << version.out;
   EXPECT_TRUE(version.out.ends_with("\n"));
+}
+
+// The lines of text from the one that starts with `first` up to the next
+// empty line.
+std::vector<std::string> Paragraph(const std::string& text, const std::string& first) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    inside = inside ? !line.empty() : line.starts_with(first);
+    if (inside) out.push_back(line);
+  }
+  return out;
+}
+
+// The word after `prefix` (and the blanks before it) on each line that
+// holds it and where the word begins with a small letter, sorted.
+std::vector<std::string> WordsAfter(const std::vector<std::string>& lines,
+                                    const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line.compare(start, prefix.size(), prefix) != 0) continue;
+    const size_t word = start + prefix.size();
+    if (word >= line.size() || line[word] < 'a' || line[word] > 'z') continue;
+    out.push_back(line.substr(word, line.find(' ', word) - word));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Every command of makebook, in its usage and its list alike, is shown in the
+// guide book and in the manual, and the guide shows the one-command path
+// from Markdown.
+TEST_F(CliTest, TheGuideAndTheManualShowEveryCommand) {
+  const std::string help = Run({"--help"}).out;
+  // "  image SOURCE -o IMAGE  compile ..." under "Commands:", after two blanks.
+  std::vector<std::string> commands;
+  for (const std::string& line : Paragraph(help, "Commands:")) {
+    if (line.starts_with("  ") && !line.starts_with("   ")) commands.push_back(line);
+  }
+  const std::vector<std::string> listed = WordsAfter(commands, "");
+  std::vector<std::string> usage = Paragraph(help, "usage: ");
+  ASSERT_FALSE(usage.empty()) << help;
+  usage[0].replace(0, 6, "      ");
+  EXPECT_EQ(WordsAfter(usage, "makebook "), listed) << help;
+  ASSERT_GE(listed.size(), 2u) << help;
+  const std::string guide = ReadText(makebook_test::SourcePath("books/guide.book"));
+  const std::string manual = ReadText(makebook_test::SourcePath("docs/makebook.1"));
+  ASSERT_FALSE(guide.empty() || manual.empty()) << "BOOK_SOURCE_DIR unset?";
+  for (const std::string& command : listed) {
+    SCOPED_TRACE(command);
+    EXPECT_NE(guide.find("\n  makebook " + command + " "), std::string::npos);
+    EXPECT_NE(manual.find("\n.B makebook " + command + "\n"), std::string::npos);
+  }
+  EXPECT_NE(guide.find("\n    makebook build NOTES.md -o notes\n"), std::string::npos);
 }
 
 TEST_F(CliTest, BadInputExitsWithOne) {
@@ -258,6 +317,19 @@ TEST_F(CliTest, BindsTheRealViewer) {
   EXPECT_NE(checked.out.find(": book program, block at byte "), std::string::npos);
   ASSERT_EQ(Run({"extract", dir_ / "book", "-o", dir_ / "back.img"}).exit_code, 0);
   EXPECT_EQ(ReadText(dir_ / "back.img"), ReadText(dir_ / "book.img"));
+}
+
+// A newcomer's first build of an example book tells its summary and nothing
+// else: the lines that pass the screen's edge on purpose say so.
+TEST_F(CliTest, TheExampleBooksBuildWithNothingButTheirSummary) {
+  for (const char* book : {"books/guide.book", "books/tour.book"}) {
+    SCOPED_TRACE(book);
+    const Result r = Run({"image", makebook_test::SourcePath(book), "-o", dir_ / "book.img"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with("makebook: wrote " + dir_ / "book.img" + " (")) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  }
 }
 
 TEST_F(CliTest, SourceOptionsAreCheckedAsBadUsage) {

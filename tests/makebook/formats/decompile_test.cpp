@@ -93,6 +93,38 @@ TEST(DecompileTest, EveryConstructHasItsSourceForm) {
             ".draw 1E:255*#0D 1E:45*#0D 07:3*#20 07:1*# 07:2*x\n");
 }
 
+// A text line that passes the screen's edge comes back after ".wide", so that
+// the source compiles again without a warning, the guide's long line too.
+TEST(DecompileTest, ALineThatPassesTheEdgeComesBackAfterWide) {
+  const std::string x80(80, 'x');
+  const struct {
+    const char* name;
+    std::string book;    // the source compiled, width warnings and all
+    std::string source;  // what makebook source writes
+  } cases[] = {
+      {"80 columns", x80 + "\n", x80 + "\n"},
+      {"81 columns", x80 + "y\n", ".wide\n" + x80 + "y\n"},
+      {"the margin counts", ".margin 5\n" + x80.substr(4) + "\n",
+       ".margin 5\n.wide\n" + x80.substr(4) + "\n"},
+      {"a hidden prefix", "-C-" + x80 + "\n", "-C-" + x80 + "\n"},
+      {"a link prefix", "[X:p]" + x80 + "y\n", ".wide\n[X:p]" + x80 + "y\n"},
+      {"a raw line", "é" + x80 + "\n", ".wide\né" + x80 + "\n"},
+      {"fragments as their length", x80.substr(10) + " the end of it\n",
+       ".wide\n" + x80.substr(10) + " the end of it\n"},
+      {"a drawing line", ".draw 200*=\n", ".draw 200*=\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = SourceOf(makebook::CompileBook(c.book).block);
+    EXPECT_EQ(source, c.source);
+    EXPECT_EQ(makebook_test::CompileMessages(source), std::vector<std::string>{});
+  }
+  const std::string guide = makebook_test::ReadText(makebook_test::SourcePath("books/guide.book"));
+  ASSERT_FALSE(guide.empty()) << "missing; BOOK_SOURCE_DIR unset?";
+  EXPECT_EQ(makebook_test::CompileMessages(SourceOf(MustCompile(guide))),
+            std::vector<std::string>{});
+}
+
 // ---- Random books of makebook ------------------------------------------------
 
 class RandomSource {

@@ -178,6 +178,14 @@ TEST(MarkdownTest, FrontMatterLists) {
   }
 }
 
+// After the title, two level-1 headings, one of level 3, then 57 of level 2
+// from line 9 on, the 57th at line 121.
+std::string ManySections() {
+  std::string out = "# Title\n\n# One\n\n### Deep\n\n# Two\n\n";
+  for (int i = 1; i <= 57; ++i) out += "## Part " + std::to_string(i) + "\n\n";
+  return out;
+}
+
 TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
   const std::string unseen =
       "the page-break mark, which the screen does not show and files leave out (printing begins "
@@ -198,9 +206,16 @@ TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
        Fixture("too_many_sections.md"),
        {},
        {"book:227: error: 57 headings of level 2 would make 57 sections, 1 over the limit of 56 "
-        "(the first one too many is here); they are kept as bold lines, and --sections-level N "
-        "makes the sections of another level"}},
+        "(the first one too many is here), so nothing is written; split the Markdown into books "
+        "of at most 56 sections, or take a level without headings (--sections-level N) for a "
+        "book without a menu"}},
       {"too many sections, another level asked for", Fixture("too_many_sections.md"), {0, 1}, {}},
+      {"too many sections, levels that would do",
+       ManySections(),
+       {0, 2},
+       {"book:121: error: 57 headings of level 2 would make 57 sections, 1 over the limit of 56 "
+        "(the first one too many is here), so nothing is written; --sections-level N takes the "
+        "sections from another level: level 1 has 2 headings, level 3 has 1 heading"}},
       {"a title too long",
        "\n# A title of thirty-three letters\n",
        {},

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "codepage/unicode.h"
 #include "makebook/formats/decompile.h"
 #include "makebook/formats/markdown.h"
 #include "makebook/image/image.h"
@@ -13,7 +14,6 @@
 #include "manuscript/layout.h"
 #include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
-#include "platform/cp437.h"
 #include "support/book_builder.h"
 
 namespace {
@@ -32,7 +32,7 @@ std::string LineOne(const std::vector<uint8_t>& block) {
 
 std::string Utf8Of(uint8_t code) {
   std::string out;
-  makebook::AppendUtf8(out, platform::Cp437ToUnicode(code));
+  makebook::AppendUtf8(out, codepage::Cp437ToUnicode(code));
   return out;
 }
 

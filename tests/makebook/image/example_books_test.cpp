@@ -18,16 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The example books show sideways scrolling on purpose, so the warnings about
-// lines wider than the screen are left out here.
+// Not even a warning: the lines that show sideways scrolling say that they
+// pass the screen's edge on purpose.
 TEST(ExampleBooksTest, EveryBookCompilesCleanly) {
   int books = 0;
   for (const auto& entry : fs::directory_iterator(makebook_test::SourcePath("books"))) {
     if (entry.path().extension() != ".book") continue;
     SCOPED_TRACE(entry.path().string());
     ++books;
-    const makebook::Compilation compiled = makebook::CompileBook(
-        makebook_test::ReadText(entry.path().string()), {.width_warnings = false});
+    const makebook::Compilation compiled =
+        makebook::CompileBook(makebook_test::ReadText(entry.path().string()));
     EXPECT_EQ(makebook_test::Messages(compiled.diagnostics), std::vector<std::string>{});
     EXPECT_TRUE(manuscript::Validate(compiled.block).empty());
   }

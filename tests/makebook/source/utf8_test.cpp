@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp437.h"
+#include "codepage/unicode.h"
 
 namespace {
 
@@ -60,14 +60,14 @@ TEST(Cp437Test, Utf8OfEveryCodeDecodesBack) {
   // The characters of all codes, one after the other, each read back in turn.
   std::string text;
   for (int code = 0; code < 256; ++code) {
-    makebook::AppendUtf8(text, platform::Cp437ToUnicode(static_cast<uint8_t>(code)));
+    makebook::AppendUtf8(text, codepage::Cp437ToUnicode(static_cast<uint8_t>(code)));
   }
   size_t position = 0;
   for (int code = 0; code < 256; ++code) {
     SCOPED_TRACE(code);
     const makebook::Utf8Char c = DecodeUtf8(text, position);
     ASSERT_NE(c.length, 0u);
-    EXPECT_EQ(c.code_point, platform::Cp437ToUnicode(static_cast<uint8_t>(code)));
+    EXPECT_EQ(c.code_point, codepage::Cp437ToUnicode(static_cast<uint8_t>(code)));
     position += c.length;
   }
   EXPECT_EQ(position, text.size());

@@ -52,6 +52,40 @@ TEST(WarningsTest, TextLinesWiderThanTheScreen) {
   }
 }
 
+// ".wide" says that the next line passes the edge on purpose: that line, and
+// only that one, is not warned about.
+TEST(WarningsTest, WideMarksTheNextLineAsMeantToPassTheEdge) {
+  const std::string wide =
+      ": warning: the line is 81 columns wide on screen (the margin included); what passes "
+      "column 80 needs sideways scrolling";
+  const struct {
+    const char* name;
+    std::string source;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"before the wide line", ".wide\n" + X(81) + "\n", {}},
+      {"blanks after it", ".wide \t\n" + X(81) + "\n", {}},
+      {"a comment between", ".wide\n.# why\n" + X(81) + "\n", {}},
+      {"a section between", ".wide\n.section One\n" + X(81) + "\n", {}},
+      {"one line only", ".wide\n" + X(81) + "\n" + X(81) + "\n", {"book:3" + wide}},
+      {"used up by a narrow line", ".wide\nshort\n" + X(81) + "\n", {"book:3" + wide}},
+      {"used up by a drawing line", ".wide\n.draw 3*=\n" + X(81) + "\n", {"book:3" + wide}},
+      {"at the end of the source", X(81) + "\n.wide\n", {"book:1" + wide}},
+      {"an argument",
+       ".wide 2\n" + X(81) + "\n",
+       {"book:1:7: error: .wide takes no argument; it stands alone before the line that passes "
+        "column 80",
+        "book:2" + wide}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CompileMessages(c.source), c.messages);
+  }
+  // The line is stored as it stands: ".wide" changes nothing in the book.
+  EXPECT_EQ(makebook_test::StoredLines(".wide\n" + X(81) + "\n"),
+            makebook_test::StoredLines(X(81) + "\n"));
+}
+
 TEST(WarningsTest, TildeInsideAWordIsAPageBreakMark) {
   const std::string hidden =
       ": warning: \"~\" is the page-break mark: the screen does not show it, here between other "
