@@ -93,7 +93,9 @@ bool PrepareEms(Viewer& v) {
 }
 
 // The swap file is made under the chosen name, or the next digit's when that
-// name cannot be made (up to "9").
+// name cannot be made (up to "9"). Its name goes as soon as it is open: the
+// state is written and read back through the open file alone, and no end of
+// the viewer, however sudden, leaves a copy of it on the disk.
 bool PrepareSwapFile(Viewer& v, const std::string& swap_name) {
   LaunchState& st = v.launch;
   if (swap_name.empty()) return false;
@@ -107,6 +109,7 @@ bool PrepareSwapFile(Viewer& v, const std::string& swap_name) {
     if (st.SwapNameDigit >= '9') return false;
     path = SwapName(directory, ++st.SwapNameDigit);
   }
+  v.os.disk.Delete(path);
   st.SwapFilePath = path;
   st.SwapFileInUse = true;
   return true;
@@ -263,8 +266,7 @@ void ReleaseSwap(Viewer& v) {
     st.EmsInUse = false;
     st.EmsFrame = {};
   } else if (st.SwapFileInUse) {
-    st.SwapFile.reset();
-    v.os.disk.Delete(st.SwapFilePath);
+    st.SwapFile.reset();  // the file goes with its last descriptor
     st.SwapFileInUse = false;
   }
 }

@@ -43,7 +43,8 @@ uint16_t RunSwapped(viewer::Viewer& v, const std::string& name,
                     const std::vector<std::string>& arguments, std::vector<uint8_t> image);
 uint16_t RunPlain(viewer::Viewer& v, const std::string& name,
                   const std::vector<std::string>& arguments);
-// Gives back the expanded memory, or closes and deletes the swap file.
+// Gives back the expanded memory, or closes the swap file (its name went
+// when it was made).
 void ReleaseSwap(viewer::Viewer& v);
 
 // A signal asked the viewer to end while a program had the terminal: the

@@ -36,6 +36,7 @@ constexpr std::string_view kAbout =
     "  NO_COLOR                when set, black and white\n"
     "  COLORTERM               truecolor or 24bit: the PC's colours in direct colour\n"
     "  BOOK_PALETTE            terminal: the terminal's own 16 colours, not VGA's\n"
+    "  BOOK_MOUSE              0: the mouse wheel does not scroll the page\n"
     "  LC_ALL, LC_CTYPE, LANG  the terminal's character set: UTF-8 (or the plain C\n"
     "                          locale) shows the PC's characters, any other one\n"
     "                          ASCII look-alikes\n"

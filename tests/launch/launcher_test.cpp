@@ -150,16 +150,23 @@ TEST_F(Launcher, ANameThatCannotBeMadeMovesOnToTheNextDigit) {
       if (path.starts_with("/run/user/1000/")) during.push_back(path);
   };
   h.Press(platform::keys::Char('X'));
-  EXPECT_EQ(during, std::vector<std::string>{SwapPath('2')});
+  std::vector<std::string> made;
+  for (const auto& [path, node] : h.os.disk.made) made.push_back(path);
+  EXPECT_EQ(made, std::vector<std::string>{SwapPath('2')});
+  EXPECT_TRUE(during.empty());  // its name went as soon as it was open
   EXPECT_EQ(h.v.launch.SwapNameDigit, '2');
 }
 
-// The image goes out to the file in full while the program runs; the file
-// is gone afterwards and the state is the one from before the start.
+// The image goes out to the file in full while the program runs, a file
+// without a name by then (deleted as soon as it was open, so that no end of
+// the viewer leaves the state on the disk); the state afterwards is the one
+// from before the start.
 TEST_F(Launcher, ASwappedStartWritesTheStateOutAndReadsItBack) {
   std::vector<uint8_t> in_file;
+  bool name_there = true;
   h.os.processes.on_run = [&](const auto&) {
-    in_file = h.os.disk.nodes.at(SwapPath('1')).contents;
+    in_file = h.os.disk.Made(SwapPath('1')).contents;
+    name_there = h.os.disk.Exists(SwapPath('1'));
     h.v.state.TopLine = 7;  // as if the memory had been used by the program
     h.v.search.SearchText = "lost";
     h.v.output.LastFileName = "lost.txt";
@@ -171,6 +178,7 @@ TEST_F(Launcher, ASwappedStartWritesTheStateOutAndReadsItBack) {
   const std::vector<uint8_t> before = launch::SaveImage(h.v);
   h.Press(platform::keys::Char('X'));
   EXPECT_EQ(in_file, before);
+  EXPECT_FALSE(name_there);
   EXPECT_EQ(h.v.state.TopLine, 1);
   EXPECT_EQ(h.v.search.SearchText, "");
   EXPECT_EQ(h.v.output.LastFileName, "kept.txt");
@@ -186,10 +194,9 @@ TEST_F(Launcher, FreeSpaceMustExceedTheImage) {
   for (const int extra : {0, 1}) {
     SCOPED_TRACE(extra);
     h.os.disk.free_space = ImageSize() + extra;
-    bool file_there = false;
-    h.os.processes.on_run = [&](const auto&) { file_there = h.os.disk.Exists(SwapPath('1')); };
+    h.os.disk.made.clear();
     launch::LaunchProgram(h.v, "one", "", false);
-    EXPECT_EQ(file_there, extra == 1);
+    EXPECT_EQ(h.os.disk.made.count(SwapPath('1')), extra == 1 ? 1u : 0u);
     EXPECT_EQ(h.v.launch.LaunchResult, 0);
   }
 }
@@ -200,6 +207,7 @@ TEST_F(Launcher, WithNoSwapStaleFilesGoButNoneIsMade) {
   h.os.processes.on_run = [&](const auto&) { file_there = h.os.disk.Exists(SwapPath('1')); };
   launch::LaunchProgram(h.v, "one", "a \"b c\"", true);
   EXPECT_FALSE(file_there);
+  EXPECT_TRUE(h.os.disk.made.empty());
   EXPECT_EQ(h.os.disk.deleted, std::vector<std::string>{SwapPath('1')});
   ASSERT_EQ(h.os.processes.starts.size(), 1u);
   EXPECT_EQ(h.os.processes.starts[0].arguments, (std::vector<std::string>{"a", "b c"}));
@@ -225,15 +233,15 @@ TEST_F(Launcher, AStateThatCannotComeBackEndsTheRun) {
   };
   const std::vector<Case> cases = {
       {"the swap file cut short", false,
-       [](ViewerHarness& g) { g.os.disk.nodes.at(SwapPath('1')).contents.pop_back(); }, 254},
-      {"the swap file gone", false, [](ViewerHarness& g) { g.os.disk.nodes.erase(SwapPath('1')); },
-       254},
+       [](ViewerHarness& g) { g.os.disk.Made(SwapPath('1')).contents.pop_back(); }, 254},
+      {"the swap file emptied", false,
+       [](ViewerHarness& g) { g.os.disk.Made(SwapPath('1')).contents.clear(); }, 254},
       {"the swap file holds another book", false,
-       [](ViewerHarness& g) { g.os.disk.nodes.at(SwapPath('1')).contents[100] ^= 1; }, 255},
+       [](ViewerHarness& g) { g.os.disk.Made(SwapPath('1')).contents[100] ^= 1; }, 255},
       {"the state in the swap file does not read back", false,
        [](ViewerHarness& g) {
          // The length of the first section name, after the block and two bytes.
-         std::vector<uint8_t>& bytes = g.os.disk.nodes.at(SwapPath('1')).contents;
+         std::vector<uint8_t>& bytes = g.os.disk.Made(SwapPath('1')).contents;
          bytes[manuscript::layout::kBlockSize + 2] = 0xFF;
          bytes[manuscript::layout::kBlockSize + 3] = 0xFF;
        },
@@ -275,7 +283,7 @@ TEST_F(Launcher, ExpandedMemoryTakesTheImageAndNoFileIsMade) {
       const std::vector<uint8_t> page = h.os.ems.PageBytes(h.v.launch.EmsHandle, k);
       in_pages.insert(in_pages.end(), page.begin(), page.end());
     }
-    file_there = h.os.disk.Exists(SwapPath('1'));
+    file_there = !h.os.disk.made.empty();
     h.v.state.TopLine = 9;
   };
   launch::LaunchProgram(h.v, "one", "", false);
@@ -318,7 +326,7 @@ TEST_F(Launcher, ExpandedMemoryRefusingAtEachStep) {
     bool file_there = false;
     int pages = 0;
     g.os.processes.on_run = [&](const auto&) {
-      file_there = g.os.disk.Exists(SwapPath('1'));
+      file_there = g.os.disk.made.count(SwapPath('1')) != 0;
       pages = g.os.ems.PagesHeld();
     };
     launch::LaunchProgram(g.v, "one", "", false);

@@ -181,13 +181,17 @@ class RealLaunch : public ::testing::Test {
   fs::path saved_cwd_;
 };
 
-// The program sees the swap file made for the user alone and none of the
-// viewer's descriptors; afterwards the viewer holds no descriptor, no child
-// and no swap file that it did not hold before.
+// The program sees the swap file made for the user alone, open in the viewer
+// without a name (so that no end of the viewer can leave it behind), and
+// none of the viewer's descriptors; afterwards the viewer holds no
+// descriptor, no child and no swap file that it did not hold before.
 TEST_F(RealLaunch, NothingOutlivesTheCommandAndTheProgramGetsNoDescriptorOfTheViewer) {
   Program("probe",
           "for f in /proc/$$/fd/*; do readlink \"$f\"; done > \"$OUT.fds\"\n"
-          "stat -c '%a %u %F %n' \"$XDG_RUNTIME_DIR\"/* > \"$OUT.swap\"\n");
+          "ls -A \"$XDG_RUNTIME_DIR\" > \"$OUT.names\"\n"
+          "for f in /proc/$PPID/fd/*; do case $(readlink \"$f\") in\n"
+          "  *qnswap*) stat -L -c '%a %u %F' \"$f\"; readlink \"$f\";;\n"
+          "esac; done > \"$OUT.swap\"\n");
   RealViewer r(BookWith({"[X:probe]"}));
   const std::map<int, std::string> before = OpenDescriptors();
   r.PressX();
@@ -197,7 +201,9 @@ TEST_F(RealLaunch, NothingOutlivesTheCommandAndTheProgramGetsNoDescriptorOfTheVi
 
   const std::string swap = Path("run/qnswap1.$$$");
   EXPECT_EQ(Lines(Path("out.swap")),
-            std::vector<std::string>{"600 " + std::to_string(geteuid()) + " regular file " + swap});
+            (std::vector<std::string>{"600 " + std::to_string(geteuid()) + " regular file",
+                                      swap + " (deleted)"}));
+  EXPECT_TRUE(Lines(Path("out.names")).empty());
   std::vector<std::string> expected_there;
   for (const auto& [fd, target] : before) expected_there.push_back(target);
   expected_there.push_back(Path("out.fds"));
@@ -310,9 +316,10 @@ TEST_F(RealLaunch, TheStaleRuleDeletesOnlyTheUsersOwnRegularFiles) {
   r.PressX();
   EXPECT_EQ(r.v.launch.LaunchResult, 0);
   EXPECT_EQ(r.v.launch.SwapNameDigit, '4');
-  EXPECT_EQ(Text(Path("out")), "qnswap1.$$$\nqnswap2.$$$\nqnswap3.$$$\nqnswap4.$$$\n");
-  EXPECT_EQ(SwapDirectory(), (std::vector<std::string>{"qnswap1.$$$", "qnswap2.$$$",
-                                                       "qnswap3.$$$"}));  // 4 made anew, gone
+  // 4 made anew, its name gone as soon as it was open.
+  EXPECT_EQ(Text(Path("out")), "qnswap1.$$$\nqnswap2.$$$\nqnswap3.$$$\n");
+  EXPECT_EQ(SwapDirectory(),
+            (std::vector<std::string>{"qnswap1.$$$", "qnswap2.$$$", "qnswap3.$$$"}));
   EXPECT_TRUE(fs::is_symlink(swap('1')));
   EXPECT_EQ(Text(Path("target")), "keep");
   EXPECT_TRUE(fs::is_directory(swap('2')));

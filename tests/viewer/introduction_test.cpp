@@ -71,8 +71,9 @@ TEST(Introduction, HelpFitsEightyColumnsAndNamesTheEnvironment) {
     SCOPED_TRACE(line);
     EXPECT_LE(line.size(), 80u);
   }
-  for (const char* variable : {"TERM", "LINES", "COLUMNS", "NO_COLOR", "COLORTERM", "BOOK_PALETTE",
-                               "LC_ALL", "LC_CTYPE", "LANG", "BOOK_PRINTER", "LPDEST", "PRINTER"}) {
+  for (const char* variable :
+       {"TERM", "LINES", "COLUMNS", "NO_COLOR", "COLORTERM", "BOOK_PALETTE", "BOOK_MOUSE", "LC_ALL",
+        "LC_CTYPE", "LANG", "BOOK_PRINTER", "LPDEST", "PRINTER"}) {
     SCOPED_TRACE(variable);
     const std::string name = std::string(" ") + variable;
     EXPECT_TRUE(help.find(name + " ") != std::string::npos ||
