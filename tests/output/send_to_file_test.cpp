@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "makebook/image.h"
+#include "makebook/image/image.h"
 #include "output/output_range.h"
 #include "platform/headless/headless_output.h"
 #include "support/book_builder.h"
