@@ -195,7 +195,7 @@ TEST(ExecuteLinkCommand, OneLinkRunsAtOnceAndTheReaderComesBackToTheSamePage) {
   EXPECT_FALSE(h.terminal.Released());
   EXPECT_EQ(h.terminal.ReleaseCount(), 1);
   EXPECT_EQ(h.v.state.TopLine, 2);
-  EXPECT_EQ(h.v.launch.LaunchResult, 0);
+  EXPECT_EQ(h.run.launch.LaunchResult, launch::StartResult::kStarted);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "Press X");
   EXPECT_EQ(support::RowText(h.mem(), 1).substr(0, 5), "Links");
   EXPECT_EQ(support::RowText(h.mem(), 25).substr(0, 4), " L: ");
@@ -251,7 +251,7 @@ TEST(ExecuteLinkCommand, NamesAndArgumentsBeyondAsciiReachTheSystemInUtf8) {
     if (!c.file.empty()) h.os.disk.AddFile(c.file);
     h.Start();
     h.Press(keys::Char('X'));
-    EXPECT_EQ(h.v.launch.LaunchResult, 0);
+    EXPECT_EQ(h.run.launch.LaunchResult, launch::StartResult::kStarted);
     ASSERT_EQ(h.os.processes.starts.size(), 1u);
     EXPECT_EQ(h.os.processes.starts[0].program, c.program);
     EXPECT_EQ(h.os.processes.starts[0].arguments, c.arguments);
@@ -298,7 +298,7 @@ TEST(ExecuteLinkCommand, WithOptionPTheViewerIsBackWithoutThePause) {
   h.Press(keys::Char('X'));
   EXPECT_EQ(h.os.processes.starts.size(), 1u);
   EXPECT_TRUE(h.os.processes.pauses.empty());
-  EXPECT_TRUE(h.v.launch.NoPause);
+  EXPECT_TRUE(h.run.launch.NoPause);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 3), "");
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 4), "text 3");
 }
@@ -310,46 +310,54 @@ TEST(ExecuteLinkCommand, AFailedStartIsToldAndWaitsForAKey) {
     const char* name;
     std::string link;
     std::optional<platform::RunOutcome> outcome;
-    uint16_t result;
+    launch::StartResult result;
+    int error;                      // LaunchError
     std::vector<std::string> rows;  // rows 10 to 13, trimmed
     size_t starts;
   };
   using Failure = platform::RunOutcome::Failure;
+  using launch::StartResult;
   const std::vector<Case> cases = {
       {"a missing program",
        "[X:missing]",
        std::nullopt,
-       2,
+       StartResult::kNotFound,
+       0,
        {Centred("MISSING not found.  Press any key."), "", "", ""},
        1},
       {"a missing program beyond ASCII, shown as the book holds it",
        "\x01[X:caf\x82]",
        std::nullopt,
-       2,
+       StartResult::kNotFound,
+       0,
        {Centred("CAF\x82 not found.  Press any key."), "", "", ""},
        1},
       {"an empty program name",
        "[X: one]",
        std::nullopt,
-       2,
+       StartResult::kNotFound,
+       0,
        {Centred(" not found.  Press any key."), "", "", ""},
        0},
       {"no closing bracket",
        "[X:one",
        std::nullopt,
-       2,
+       StartResult::kNotFound,
+       0,
        {Centred(" not found.  Press any key."), "", "", ""},
        0},
       {"a directory",
        "[X:pics]",
        std::nullopt,
+       StartResult::kFailed,
        13,
        {Centred("Cannot execute PICS   Press any key."), "", "", ""},
        1},
       {"too little memory",
        "[X:one]",
        platform::RunOutcome{false, Failure::kNoMemory, 12, std::nullopt},
-       8,
+       StartResult::kNoMemory,
+       0,
        {Centred("Not enough memory to run program."),
         Centred("Consider increasing the availability of"),
         Centred("either EMS memory or disk space on current drive."), Centred("Press any key.")},
@@ -357,7 +365,8 @@ TEST(ExecuteLinkCommand, AFailedStartIsToldAndWaitsForAKey) {
       {"an error number that reads as memory",
        "[X:one]",
        platform::RunOutcome{false, Failure::kOther, 8, std::nullopt},
-       1,
+       StartResult::kFailed,
+       8,
        {Centred("Cannot execute ONE   Press any key."), "", "", ""},
        1},
   };
@@ -379,7 +388,8 @@ TEST(ExecuteLinkCommand, AFailedStartIsToldAndWaitsForAKey) {
     EXPECT_EQ(rows, c.rows);
     EXPECT_NE(attrs.find("0E*"), std::string::npos) << attrs;
     EXPECT_EQ(h.os.processes.starts.size(), c.starts);
-    EXPECT_EQ(h.v.launch.LaunchResult, c.result);
+    EXPECT_EQ(h.run.launch.LaunchResult, c.result);
+    EXPECT_EQ(h.run.launch.LaunchError, c.error);
     EXPECT_TRUE(h.os.processes.pauses.empty());
     EXPECT_FALSE(h.Ended());
     EXPECT_EQ(support::RowTextTrimmed(h.mem(), 4), "text 3");
@@ -449,7 +459,7 @@ TEST(ExecuteLinkCommand, AQuitWhileTheProgramHasTheTerminalEndsTheRun) {
               at_pause ? platform::QuitSignal::kInterrupt : platform::QuitSignal::kTerminate);
     EXPECT_TRUE(h.terminal.Released());
     EXPECT_EQ(h.os.processes.pauses.size(), at_pause ? 1u : 0u);
-    EXPECT_EQ(h.v.launch.FatalExit, 0);
+    EXPECT_EQ(h.run.launch.FatalExit, 0);
   }
 }
 

@@ -105,6 +105,7 @@ TEST(OutOfMemory, NothingOnTheWayToAStartAbortsTheViewer) {
   // When the memory runs out: the allocations of at least size bytes fail
   // from then on (the next count of them); at the start the program's start
   // itself fails for want of memory.
+  using launch::StartResult;
   enum class When { kBeforeX, kAtTheFirstWrite, kAtTheStart, kWhileTheProgramRuns };
   struct Failure {
     When when;
@@ -113,8 +114,8 @@ TEST(OutOfMemory, NothingOnTheWayToAStartAbortsTheViewer) {
   };
   struct Outcome {
     size_t starts;
-    bool swapped;  // the swap file was there while the program ran
-    uint16_t result;
+    bool swapped;  // the state was out in the swap file while the program ran
+    launch::StartResult result;
     std::vector<std::string> rows;  // rows 10 to 13 of the message, trimmed; none when none
     int fatal_exit;
   };
@@ -135,17 +136,23 @@ TEST(OutOfMemory, NothingOnTheWayToAStartAbortsTheViewer) {
       {"the image cannot be made: the program starts unswapped",
        "[X:one]",
        {When::kBeforeX, image, kEvery},
-       {1, false, 0, {}, 0}},
+       {1, false, StartResult::kStarted, {}, 0}},
       {"the swap file cannot grow as the image goes out",
        "[X:one]",
        {When::kAtTheFirstWrite, 1, 1},
-       {0, false, 1, cannot, 0}},
-      {"the start itself", "[X:one]", {When::kAtTheStart}, {1, true, 8, no_memory, 0}},
-      {"the lookup", "[X:elsewhere]", {When::kBeforeX, image, kEvery}, {0, false, 8, no_memory, 0}},
+       {0, false, StartResult::kSwapFailed, cannot, 0}},
+      {"the start itself",
+       "[X:one]",
+       {When::kAtTheStart},
+       {1, true, StartResult::kNoMemory, no_memory, 0}},
+      {"the lookup",
+       "[X:elsewhere]",
+       {When::kBeforeX, image, kEvery},
+       {0, false, StartResult::kNoMemory, no_memory, 0}},
       {"no memory to read the state back",
        "[X:one]",
        {When::kWhileTheProgramRuns, image, kEvery},
-       {1, true, 0, {}, 255}},
+       {1, true, StartResult::kStarted, {}, 255}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +172,7 @@ TEST(OutOfMemory, NothingOnTheWayToAStartAbortsTheViewer) {
     h.os.disk.on_write = [&] { run_out(When::kAtTheFirstWrite); };
     bool swapped = false;
     h.os.processes.on_run = [&](const auto&) {
-      swapped = h.os.disk.Exists(kSwapPath);
+      swapped = h.run.launch.SwapFileInUse;
       if (swapped) h.v.state.TopLine = 7;  // the memory was the program's: the state must come back
       if (failure.when == When::kAtTheStart) throw std::bad_alloc();
       run_out(When::kWhileTheProgramRuns);
@@ -182,15 +189,16 @@ TEST(OutOfMemory, NothingOnTheWayToAStartAbortsTheViewer) {
     fail.reset();
     EXPECT_EQ(h.os.processes.starts.size(), expected.starts);
     EXPECT_EQ(swapped, expected.swapped);
-    EXPECT_EQ(h.v.launch.LaunchResult, expected.result);
+    EXPECT_EQ(h.run.launch.LaunchResult, expected.result);
     EXPECT_EQ(rows, expected.rows);
-    EXPECT_EQ(h.v.launch.FatalExit, expected.fatal_exit);
+    EXPECT_EQ(h.run.launch.FatalExit, expected.fatal_exit);
     const bool ended = expected.fatal_exit != 0;
     EXPECT_EQ(h.Ended(), ended);
     EXPECT_EQ(h.terminal.Released(), ended);  // main gives it back after a fatal end
-    EXPECT_EQ(h.os.processes.pauses.size(), expected.result == 0 && !ended ? 1u : 0u);
+    EXPECT_EQ(h.os.processes.pauses.size(),
+              expected.result == StartResult::kStarted && !ended ? 1u : 0u);
     EXPECT_FALSE(h.os.disk.Exists(kSwapPath));
-    EXPECT_FALSE(h.v.launch.SwapFileInUse);
+    EXPECT_FALSE(h.run.launch.SwapFileInUse);
     if (!ended) {
       EXPECT_EQ(support::RowTextTrimmed(h.mem(), 4), "text 3");  // the page is back
     }

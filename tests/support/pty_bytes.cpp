@@ -41,29 +41,28 @@ void CloseFd(int& fd) {
 }
 
 // Reads the terminal until the child reports the step done and the terminal
-// has been quiet for a moment; the bytes read, or -1 when the child is gone.
-long CountStep(int master, int done) {
-  long bytes = 0;
+// has been quiet for a moment; false when the child is gone first.
+bool ReadStep(int master, int done, std::string& bytes) {
   bool step_done = false;
   for (;;) {
     std::array<pollfd, 2> fds{{{master, POLLIN, 0}, {done, POLLIN, 0}}};
     int ready = poll(fds.data(), step_done ? 1 : 2, step_done ? kQuietMs : -1);
-    if (ready == 0) return bytes;
-    if (ready < 0) return -1;
+    if (ready == 0) return true;
+    if (ready < 0) return false;
     // The mark first: a child that has ended its last step may have closed
     // the terminal by now.
     if (!step_done && fds[1].revents != 0) {
       char mark = 0;
-      if (read(done, &mark, 1) != 1) return -1;
+      if (read(done, &mark, 1) != 1) return false;
       step_done = true;
     }
     if (fds[0].revents & POLLIN) {
       std::array<char, 4096> buffer;
       ssize_t got = read(master, buffer.data(), buffer.size());
-      if (got <= 0) return step_done ? bytes : -1;
-      bytes += got;
+      if (got <= 0) return step_done;
+      bytes.append(buffer.data(), static_cast<size_t>(got));
     } else if (fds[0].revents != 0) {
-      return step_done ? bytes : -1;
+      return step_done;
     }
   }
 }
@@ -77,7 +76,7 @@ void DrainUntilClosed(int master) {
 
 }  // namespace
 
-std::optional<std::vector<long>> CountTerminalBytes(
+std::optional<std::vector<std::string>> CaptureTerminalBytes(
     PtySize size, const char* term, const std::vector<std::function<void()>>& steps) {
   StepPipes pipes;
   if (pipe2(pipes.go.data(), O_CLOEXEC) != 0) return std::nullopt;
@@ -98,13 +97,12 @@ std::optional<std::vector<long>> CountTerminalBytes(
   CloseFd(pipes.go[0]);
   CloseFd(pipes.done[1]);
 
-  std::vector<long> counts;
+  std::vector<std::string> sent;
   bool ok = child > 0;
   for (size_t i = 0; ok && i < steps.size(); ++i) {
     ok = write(pipes.go[1], "g", 1) == 1;
-    long bytes = ok ? CountStep(master, pipes.done[0]) : -1;
-    ok = bytes >= 0;
-    counts.push_back(bytes);
+    sent.emplace_back();
+    ok = ok && ReadStep(master, pipes.done[0], sent.back());
   }
   CloseFd(pipes.go[1]);
   CloseFd(pipes.done[0]);
@@ -116,6 +114,15 @@ std::optional<std::vector<long>> CountTerminalBytes(
     ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   if (!ok) return std::nullopt;
+  return sent;
+}
+
+std::optional<std::vector<long>> CountTerminalBytes(
+    PtySize size, const char* term, const std::vector<std::function<void()>>& steps) {
+  const std::optional<std::vector<std::string>> sent = CaptureTerminalBytes(size, term, steps);
+  if (!sent) return std::nullopt;
+  std::vector<long> counts;
+  for (const std::string& bytes : *sent) counts.push_back(static_cast<long>(bytes.size()));
   return counts;
 }
 

@@ -27,6 +27,13 @@ std::optional<KeyEvent> HeadlessTerminal::ReadKey(int timeout_ms) {
   return next.event;
 }
 
+bool HeadlessTerminal::CancelRequested() {
+  ++cancel_looks_;
+  if (on_cancel_look) on_cancel_look(*this);
+  if (typed_ahead_.TakeKey(keys::kEsc)) return true;
+  return !script_.empty() && script_.front().event.kind == KeyEvent::Kind::kQuit;
+}
+
 void HeadlessTerminal::Release() {
   released_ = true;
   ++releases_;

@@ -39,6 +39,9 @@ class HeadlessTerminal : public Terminal {
   // (it may push more); if the script is still empty, a look or a timed wait
   // gives nullopt and a wait for ever throws ScriptExhausted.
   std::optional<KeyEvent> ReadKey(int timeout_ms) override;
+  // Runs on_cancel_look first; then takes the first plain Esc typed ahead,
+  // or finds a quit as the script's next event (left there).
+  bool CancelRequested() override;
   void Beep() override { ++beeps_; }
   void Release() override;
   void Reclaim() override;
@@ -71,6 +74,10 @@ class HeadlessTerminal : public Terminal {
   // Runs when a read finds the script empty (a test may look at the screen
   // and push the next keys).
   std::function<void(HeadlessTerminal&)> on_empty;
+  // Runs each time CancelRequested looks (a write that waits for room): a
+  // test may type ahead an Esc or push a quit "while the write waits".
+  std::function<void(HeadlessTerminal&)> on_cancel_look;
+  int CancelLooks() const { return cancel_looks_; }
 
   int PresentCount() const { return presents_; }
   // A copy of the grid (and cursor) as last presented.
@@ -95,6 +102,7 @@ class HeadlessTerminal : public Terminal {
   int beeps_ = 0;
   bool released_ = false;
   int releases_ = 0;
+  int cancel_looks_ = 0;
 };
 
 // Adds up the milliseconds asked for instead of sleeping.

@@ -25,25 +25,26 @@ std::string Absolute(const std::string& current, const std::string& path) {
   return current == "/" ? "/" + path : current + "/" + path;
 }
 
+// An open file: its node, whatever becomes of its name.
 class HeadlessFile : public OpenFile {
  public:
-  HeadlessFile(HeadlessDisk& disk, std::string path) : disk_(disk), path_(std::move(path)) {}
+  HeadlessFile(HeadlessDisk& disk, std::shared_ptr<HeadlessDisk::Node> node)
+      : disk_(disk), node_(std::move(node)) {}
   bool Rewind() override {
     position_ = 0;
-    return disk_.Exists(path_);
+    return true;
   }
   bool Write(std::span<const uint8_t> bytes) override {
     if (disk_.on_write) disk_.on_write();
-    if (disk_.refuse_writes || !disk_.Exists(path_)) return false;
-    std::vector<uint8_t>& contents = disk_.nodes[path_].contents;
+    if (disk_.refuse_writes) return false;
+    std::vector<uint8_t>& contents = node_->contents;
     if (contents.size() < position_ + bytes.size()) contents.resize(position_ + bytes.size());
     std::copy(bytes.begin(), bytes.end(), contents.begin() + static_cast<long>(position_));
     position_ += bytes.size();
     return true;
   }
   size_t Read(std::span<uint8_t> bytes) override {
-    if (!disk_.Exists(path_)) return 0;
-    const std::vector<uint8_t>& contents = disk_.nodes[path_].contents;
+    const std::vector<uint8_t>& contents = node_->contents;
     if (position_ >= contents.size()) return 0;
     const size_t n = std::min(bytes.size(), contents.size() - position_);
     std::copy_n(contents.begin() + static_cast<long>(position_), n, bytes.begin());
@@ -53,7 +54,7 @@ class HeadlessFile : public OpenFile {
 
  private:
   HeadlessDisk& disk_;
-  std::string path_;
+  std::shared_ptr<HeadlessDisk::Node> node_;
   size_t position_ = 0;
 };
 
@@ -61,17 +62,18 @@ class HeadlessFile : public OpenFile {
 
 HeadlessDisk::Node& HeadlessDisk::AddFile(const std::string& path, Date modified) {
   AddDirectory(ParentOf(path));
-  Node& node = nodes[path];
-  node = Node{};
-  node.modified = modified;
-  return node;
+  std::shared_ptr<Node>& node = nodes[path];
+  node = std::make_shared<Node>();
+  node->modified = modified;
+  return *node;
 }
 
 void HeadlessDisk::AddDirectory(const std::string& path) {
   for (std::string dir = path; dir != "/"; dir = ParentOf(dir)) {
-    Node& node = nodes[dir];
-    node.directory = true;
-    node.regular = false;
+    std::shared_ptr<Node>& node = nodes[dir];
+    if (!node) node = std::make_shared<Node>();
+    node->directory = true;
+    node->regular = false;
   }
 }
 
@@ -89,7 +91,7 @@ std::vector<DirEntry> HeadlessDisk::Entries(const std::string& directory, const 
   std::vector<DirEntry> entries;
   for (const auto& [path, node] : nodes) {
     if (path == "/" || ParentOf(path) != directory) continue;
-    if (SameName(name, BaseOf(path))) entries.push_back({BaseOf(path), node.directory});
+    if (SameName(name, BaseOf(path))) entries.push_back({BaseOf(path), node->directory});
   }
   return entries;  // the map keeps them sorted
 }
@@ -97,14 +99,15 @@ std::vector<DirEntry> HeadlessDisk::Entries(const std::string& directory, const 
 std::optional<EntryInfo> HeadlessDisk::Look(const std::string& path) {
   const auto found = nodes.find(path);
   if (found == nodes.end()) return std::nullopt;
-  const Node& node = found->second;
+  const Node& node = *found->second;
   return EntryInfo{node.regular && !node.directory, node.directory, node.owned, node.modified};
 }
 
 std::unique_ptr<OpenFile> HeadlessDisk::CreateExclusive(const std::string& path) {
   if (Exists(path) || refuse_create.count(path) != 0 || !Exists(ParentOf(path))) return nullptr;
   AddFile(path, today);
-  return std::make_unique<HeadlessFile>(*this, path);
+  made[path] = nodes.at(path);
+  return std::make_unique<HeadlessFile>(*this, nodes.at(path));
 }
 
 bool HeadlessDisk::Delete(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,8 +38,13 @@ class HeadlessDisk : public Disk {
   // A symbolic link (its target is not followed by Look or created through).
   void AddLink(const std::string& path);
   bool Exists(const std::string& path) const { return nodes.count(path) != 0; }
+  // The file that CreateExclusive made under path last, by that name or not:
+  // an open file keeps what it holds after its name is deleted, as on Linux.
+  Node& Made(const std::string& path) { return *made.at(path); }
 
-  std::map<std::string, Node> nodes;
+  // Each name and what it leads to; an open file shares its node.
+  std::map<std::string, std::shared_ptr<Node>> nodes;
+  std::map<std::string, std::shared_ptr<Node>> made;  // see Made
   std::map<std::string, std::string> variables;
   std::string current = "/home/reader";
   std::string temporary = "/tmp";

@@ -27,6 +27,15 @@ class HeadlessOutputFiles::File : public OutputFile {
     return !failed_;
   }
 
+  bool Stopped() const override { return false; }
+
+  bool Discard() override {
+    if (closed_) return false;
+    closed_ = true;
+    --disk_.open_;
+    return disk_.files.erase(path_) == 1;
+  }
+
  private:
   void WriteOut() {
     std::size_t used = 0;
@@ -55,10 +64,6 @@ std::unique_ptr<OutputFile> HeadlessOutputFiles::Create(const std::string& path)
   return std::make_unique<File>(*this, path);
 }
 
-bool HeadlessOutputFiles::Delete(const std::string& path) {
-  return files.erase(path) == 1;
-}
-
 bool HeadlessPrinter::IsReady() {
   ++ready_checks;
   return ready;
@@ -67,14 +72,23 @@ bool HeadlessPrinter::IsReady() {
 void HeadlessPrinter::BeginJob() {
   jobs.emplace_back();
   in_job = true;
+  report_ = {};
 }
 
 void HeadlessPrinter::Write(std::string_view bytes) {
-  (in_job ? jobs.back() : stray) += bytes;
+  if (!in_job) {
+    stray += bytes;
+    return;
+  }
+  report_.given += bytes.size();
+  const std::size_t taken = std::min(bytes.size(), takes - std::min(takes, report_.sent));
+  jobs.back() += bytes.substr(0, taken);
+  report_.sent += taken;
 }
 
-void HeadlessPrinter::EndJob() {
+JobReport HeadlessPrinter::EndJob() {
   in_job = false;
+  return report_;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Headless twins of the file service and the printer channel: files kept in
 // memory, with a disk that can be made full or a name that cannot be
-// created, and a printer that collects the bytes of each job.
+// created, and a printer that collects the bytes of each job and can stop
+// taking them. Neither ever waits for room, so nothing is ever stopped.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,6 @@ class HeadlessOutputFiles : public OutputFiles {
  public:
   bool Exists(const std::string& path) override;
   std::unique_ptr<OutputFile> Create(const std::string& path) override;
-  bool Delete(const std::string& path) override;
 
   // Files created and not closed yet.
   int OpenCount() const { return open_; }
@@ -47,15 +47,22 @@ class HeadlessPrinter : public PrinterChannel {
   bool IsReady() override;
   void BeginJob() override;
   void Write(std::string_view bytes) override;
-  void EndJob() override;
+  bool Stopped() const override { return false; }
+  JobReport EndJob() override;
 
   bool ready = true;
+  // Bytes each job takes; the writes past them fail (a printer that went
+  // away, a full device), and the job's report tells.
+  std::size_t takes = std::numeric_limits<std::size_t>::max();
   int ready_checks = 0;
   // The bytes of every job begun, in order; bytes written outside a job
   // (a fault of the caller) go to stray.
   std::vector<std::string> jobs;
   std::string stray;
   bool in_job = false;
+
+ private:
+  JobReport report_;
 };
 
 }  // namespace platform

@@ -135,6 +135,8 @@ bool CupsPrinter::IsReady() {
 void CupsPrinter::BeginJob() {
   EndJob();
   pending_.clear();
+  report_ = {};
+  failed_ = false;
   http_ = ConnectToScheduler();
   queue_ = QueueOf(http_, name_, nullptr);
   const Cups& cups = Library();  // loaded, when the queue was found
@@ -148,23 +150,30 @@ void CupsPrinter::BeginJob() {
 }
 
 void CupsPrinter::Write(std::string_view bytes) {
-  if (job_ == 0) return;
+  report_.given += bytes.size();
+  if (job_ == 0 || failed_) return;
   pending_ += bytes;
   if (pending_.size() >= kChunk) WriteOut();
 }
 
-void CupsPrinter::EndJob() {
+JobReport CupsPrinter::EndJob() {
   if (job_ != 0) {
     WriteOut();
     Library().finish_document(http_, queue_.c_str());
     job_ = 0;
   }
   Disconnect();
+  return report_;
 }
 
 void CupsPrinter::WriteOut() {
-  if (!pending_.empty()) {
-    Library().write_request_data(http_, pending_.data(), pending_.size());
+  if (!pending_.empty() && !failed_) {
+    if (Library().write_request_data(http_, pending_.data(), pending_.size()) ==
+        HTTP_STATUS_CONTINUE) {
+      report_.sent += pending_.size();
+    } else {
+      failed_ = true;
+    }
   }
   pending_.clear();
 }

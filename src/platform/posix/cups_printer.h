@@ -24,8 +24,12 @@ class CupsPrinter : public PrinterChannel {
   // The destination exists, accepts jobs and is not stopped.
   bool IsReady() override;
   void BeginJob() override;
+  // Bytes the scheduler refuses are lost (and counted), as are the bytes of
+  // a job that could not be started; nothing more of that job is sent.
   void Write(std::string_view bytes) override;
-  void EndJob() override;
+  // Never: a job's bytes go to the scheduler as fast as it takes them.
+  bool Stopped() const override { return false; }
+  JobReport EndJob() override;
 
  private:
   void WriteOut();
@@ -36,6 +40,8 @@ class CupsPrinter : public PrinterChannel {
   std::string queue_;       // the destination of the job in progress
   int job_ = 0;             // its id; 0 when no job could be started
   std::string pending_;
+  JobReport report_;     // of the job in progress, or the last one
+  bool failed_ = false;  // a write of the job in progress was refused
 };
 
 }  // namespace platform

@@ -57,24 +57,30 @@ bool DevicePrinter::IsReady() {
 
 void DevicePrinter::BeginJob() {
   pending_.clear();
+  job_ = {};
 }
 
 void DevicePrinter::Write(std::string_view bytes) {
+  job_.given += bytes.size();
   pending_ += bytes;
   if (pending_.size() >= kChunk) WriteOut();
 }
 
-void DevicePrinter::EndJob() {
+JobReport DevicePrinter::EndJob() {
   WriteOut();
+  return job_;
 }
 
-// A failed write loses the bytes (the job goes on, as printing does); the
-// destination is closed so that the next readiness test opens it afresh (a
-// FIFO whose reader went away, a printer unplugged).
+// A failed or stopped write loses the bytes; the destination is closed so
+// that the next readiness test opens it afresh (a FIFO whose reader went
+// away, a printer unplugged), and nothing more of the job goes out.
 void DevicePrinter::WriteOut() {
-  if (fd_ >= 0 && !pending_.empty() &&
-      !output::WriteAll(fd_, pending_, output::ClosedPipe::kFails, stop_waiting_)) {
-    Close();
+  if (fd_ >= 0 && !pending_.empty()) {
+    const output::Written written =
+        output::WriteAll(fd_, pending_, output::ClosedPipe::kFails, stop_waiting_);
+    job_.sent += written.bytes;
+    if (written.end == output::Written::End::kStopped) job_.stopped = true;
+    if (!written.All()) Close();
   }
   pending_.clear();
 }

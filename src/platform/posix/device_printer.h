@@ -32,8 +32,11 @@ class DevicePrinter : public PrinterChannel {
   // ready.
   bool IsReady() override;
   void BeginJob() override;
+  // A write that fails closes the destination: the rest of the job is
+  // lost (and counted), and the next readiness test opens it afresh.
   void Write(std::string_view bytes) override;
-  void EndJob() override;
+  bool Stopped() const override { return job_.stopped; }
+  JobReport EndJob() override;
 
  private:
   void Open();
@@ -44,6 +47,7 @@ class DevicePrinter : public PrinterChannel {
   output::StopWaiting stop_waiting_;
   int fd_ = -1;
   std::string pending_;
+  JobReport job_;
 };
 
 }  // namespace platform

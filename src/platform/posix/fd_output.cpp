@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 
@@ -47,18 +48,20 @@ class SigpipeHeld {
 // signal that comes during the wait cuts it short).
 constexpr int kRoomWaitMs = 100;
 
-// Waits until fd can take bytes (or will report why not); false when
+enum class Waited { kRoom, kFailed, kStopped };
+
+// Waits until fd can take bytes (or will report why not), unless
 // stop_waiting ends the wait. A pause waits kRoomWaitMs instead of asking
 // fd: a device that cannot be polled (a parallel port) always says it has
 // room, and a write into it that finds none again would spin.
-bool WaitForRoom(int fd, const StopWaiting& stop_waiting, bool pause) {
+Waited WaitForRoom(int fd, const StopWaiting& stop_waiting, bool pause) {
   for (;;) {
-    if (stop_waiting && stop_waiting()) return false;
+    if (stop_waiting && stop_waiting()) return Waited::kStopped;
     pollfd room{fd, POLLOUT, 0};
     const int timeout = pause || stop_waiting ? kRoomWaitMs : -1;
     const int ready = pause ? ::poll(nullptr, 0, timeout) : ::poll(&room, 1, timeout);
-    if (pause || ready > 0) return true;
-    if (ready < 0 && errno != EINTR) return false;
+    if (pause || ready > 0) return Waited::kRoom;
+    if (ready < 0 && errno != EINTR) return Waited::kFailed;
   }
 }
 
@@ -69,26 +72,34 @@ int OpenForWriting(const std::string& path, int extra_flags) {
   return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extra_flags, 0666);
 }
 
-bool WriteAll(int fd, std::string_view bytes, ClosedPipe closed, const StopWaiting& stop_waiting) {
+Written WriteAll(int fd, std::string_view bytes, ClosedPipe closed,
+                 const StopWaiting& stop_waiting) {
   std::optional<SigpipeHeld> held;
   if (closed == ClosedPipe::kFails) held.emplace();
+  Written written;
   bool waited = false;  // since the last write that took bytes
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+  while (written.bytes < bytes.size()) {
+    const std::string_view rest = bytes.substr(written.bytes);
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!WaitForRoom(fd, stop_waiting, waited)) return false;
+      const Waited room = WaitForRoom(fd, stop_waiting, waited);
+      if (room != Waited::kRoom) {
+        written.end = room == Waited::kStopped ? Written::End::kStopped : Written::End::kFailed;
+        return written;
+      }
       waited = true;
       continue;
     }
     if (n <= 0) {
       if (n < 0 && errno == EPIPE && held) held->NoteRaised();
-      return false;
+      written.end = Written::End::kFailed;
+      return written;
     }
-    bytes.remove_prefix(static_cast<size_t>(n));
+    written.bytes += static_cast<size_t>(n);
     waited = false;
   }
-  return true;
+  return written;
 }
 
 bool StillNamedBy(const std::string& path, int fd) {
@@ -96,6 +107,18 @@ bool StillNamedBy(const std::string& path, int fd) {
   struct stat open {};
   return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
          named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+bool RemoveIfStillNamed(const std::string& path, int fd) {
+  struct stat open {};
+  if (::fstat(fd, &open) != 0 || !S_ISREG(open.st_mode)) return false;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return false;
+  const std::string target = resolved;
+  std::free(resolved);
+  struct stat named {};
+  return ::lstat(target.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino && ::unlink(target.c_str()) == 0;
 }
 
 bool CloseFd(int fd) {

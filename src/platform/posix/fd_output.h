@@ -2,6 +2,7 @@
 // device alike.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,16 +22,30 @@ enum class ClosedPipe {
 };
 
 // Asked while a write waits for room (a FIFO whose reader does not read, a
-// printer that takes nothing): true when the wait is to end, because a signal
-// asks the program to end. Empty: the wait goes on until there is room.
+// printer that takes nothing): true when the wait is to end, because the
+// reader pressed Esc or a signal asks the program to end (see
+// Terminal::CancelRequested). Empty: the wait goes on until there is room.
 using StopWaiting = std::function<bool()>;
 
+// How a WriteAll ended, and how many bytes it wrote before that.
+struct Written {
+  enum class End { kAll, kFailed, kStopped } end = End::kAll;
+  std::size_t bytes = 0;
+  bool All() const { return end == End::kAll; }
+};
+
 // Writes all of bytes, going on after short writes and waiting for room;
-// false at the first failure, or when stop_waiting says so while it waits.
+// ends at the first failure, or when stop_waiting says so while it waits.
 // By default a reader that has gone away (a FIFO closed at the far end) is a
 // failure like any other rather than a SIGPIPE that would end the viewer.
-bool WriteAll(int fd, std::string_view bytes, ClosedPipe closed = ClosedPipe::kFails,
-              const StopWaiting& stop_waiting = {});
+Written WriteAll(int fd, std::string_view bytes, ClosedPipe closed = ClosedPipe::kFails,
+                 const StopWaiting& stop_waiting = {});
+
+// Removes the file that fd has open, by the name path: only a regular file
+// (never a FIFO, a device or a socket), and only while the name still names
+// that same file (device and inode); through symbolic links the file they
+// lead to is removed and the links stay. false when nothing was removed.
+bool RemoveIfStillNamed(const std::string& path, int fd);
 
 // path still names the file that fd has open (it was not deleted, renamed
 // away or replaced since it was opened).

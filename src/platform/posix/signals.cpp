@@ -30,6 +30,14 @@ void NoteResize(int) {
   g_resized = 1;
 }
 
+// A child's state changed (SIGCHLD, while a ChildWatch lives) and no wait
+// has taken it yet.
+volatile std::sig_atomic_t g_child_changed = 0;
+
+void NoteChild(int) {
+  g_child_changed = 1;
+}
+
 // What a crash handler gives back (see PrepareCrashRestore). Written only
 // with every handler of ours in place and read only by the crash handler.
 struct CrashRestore {
@@ -103,6 +111,7 @@ sigset_t WatchedSignals() {
   static const std::vector<int> quit_path = QuitPathSignals();
   for (int signal : quit_path) sigaddset(&set, signal);
   sigaddset(&set, SIGWINCH);
+  sigaddset(&set, SIGCHLD);
   return set;
 }
 
@@ -189,13 +198,16 @@ void CaughtSignals::Release(int signal) {
   ActByDefault(signal);
 }
 
-Wake WaitForInput(int fd, int timeout_ms) {
+namespace {
+
+// Waits as WaitForInput and WaitForInputOrChild tell.
+Wake Wait(int fd, int timeout_ms, bool child) {
   sigset_t watched = WatchedSignals();
   sigset_t old;
   sigprocmask(SIG_BLOCK, &watched, &old);
   Wake wake;
   wake.signal = TakePendingSignal();
-  if (wake.signal == 0 && g_resized == 0) {
+  if (wake.signal == 0 && g_resized == 0 && !(child && g_child_changed != 0)) {
     pollfd input{fd, POLLIN, 0};
     timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
     int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &limit, &old);
@@ -206,8 +218,34 @@ Wake WaitForInput(int fd, int timeout_ms) {
       wake.signal = TakePendingSignal();
     }
   }
+  if (child) {
+    wake.child = g_child_changed != 0;
+    g_child_changed = 0;
+  }
   sigprocmask(SIG_SETMASK, &old, nullptr);
   return wake;
+}
+
+}  // namespace
+
+Wake WaitForInput(int fd, int timeout_ms) {
+  return Wait(fd, timeout_ms, false);
+}
+
+Wake WaitForInputOrChild(int fd, int timeout_ms) {
+  return Wait(fd, timeout_ms, true);
+}
+
+ChildWatch::ChildWatch() {
+  struct sigaction action {};
+  action.sa_handler = NoteChild;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGCHLD, &action, &saved_);
+}
+
+ChildWatch::~ChildWatch() {
+  sigaction(SIGCHLD, &saved_, nullptr);
 }
 
 bool TakeResize() {
@@ -222,11 +260,6 @@ bool TakeResize() {
 
 void GiveBackAtExit() {
   GiveBackPrepared();
-}
-
-bool EndingSignalNoted() {
-  const int signal = g_pending_signal;
-  return signal != 0 && signal != SIGTSTP;
 }
 
 void EndBySignal(int signal) {

@@ -71,6 +71,20 @@ struct Wake {
   bool readable = false;  // input is waiting
   bool hangup = false;    // the input is gone (the terminal was closed)
   int signal = 0;         // a caught signal came (it is taken: noted no more)
+  bool child = false;     // a child's state changed (see WaitForInputOrChild)
+};
+
+// While alive, SIGCHLD (a child stopped or ended) is noted for
+// WaitForInputOrChild; the destructor puts back the handler that was there.
+class ChildWatch {
+ public:
+  ChildWatch();
+  ~ChildWatch();
+  ChildWatch(const ChildWatch&) = delete;
+  ChildWatch& operator=(const ChildWatch&) = delete;
+
+ private:
+  struct sigaction saved_ {};
 };
 
 // Waits until fd has input, a caught signal or SIGWINCH comes, or timeout_ms
@@ -79,13 +93,13 @@ struct Wake {
 // waiting.
 Wake WaitForInput(int fd, int timeout_ms);
 
+// The same wait, which a change of a child's state noted since the last call
+// (while a ChildWatch lives) ends as well, with child set.
+Wake WaitForInputOrChild(int fd, int timeout_ms);
+
 // The terminal's size has changed (SIGWINCH came, while CaughtSignals
 // lives) since the last call.
 bool TakeResize();
-
-// A signal that asks the run to end has come and waits to be acted on (a
-// stop does not count). Safe to ask at any moment; nothing is taken.
-bool EndingSignalNoted();
 
 // Ends the program by this signal's default action, as if never caught.
 [[noreturn]] void EndBySignal(int signal);

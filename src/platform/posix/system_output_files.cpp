@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -17,8 +18,13 @@ constexpr std::size_t kBufferSize = 1024;
 
 class SystemOutputFile : public OutputFile {
  public:
-  SystemOutputFile(int fd, output::ClosedPipe closed_pipe, output::StopWaiting stop_waiting = {})
-      : fd_(fd), closed_pipe_(closed_pipe), stop_waiting_(std::move(stop_waiting)) {
+  // path: the name it was opened by, "" for none (standard output).
+  SystemOutputFile(int fd, std::string path, output::ClosedPipe closed_pipe,
+                   output::StopWaiting stop_waiting = {})
+      : fd_(fd),
+        path_(std::move(path)),
+        closed_pipe_(closed_pipe),
+        stop_waiting_(std::move(stop_waiting)) {
     buffer_.reserve(kBufferSize);
   }
   ~SystemOutputFile() override { Close(); }
@@ -40,17 +46,32 @@ class SystemOutputFile : public OutputFile {
     return !failed_;
   }
 
+  bool Stopped() const override { return stopped_; }
+
+  bool Discard() override {
+    if (fd_ < 0) return false;
+    const bool removed = !path_.empty() && output::RemoveIfStillNamed(path_, fd_);
+    output::CloseFd(fd_);
+    fd_ = -1;
+    buffer_.clear();
+    return removed;
+  }
+
  private:
   void WriteOut() {
-    if (!output::WriteAll(fd_, buffer_, closed_pipe_, stop_waiting_)) failed_ = true;
+    const output::Written written = output::WriteAll(fd_, buffer_, closed_pipe_, stop_waiting_);
+    failed_ = !written.All();
+    stopped_ = written.end == output::Written::End::kStopped;
     buffer_.clear();
   }
 
   int fd_;
+  std::string path_;
   output::ClosedPipe closed_pipe_;
   output::StopWaiting stop_waiting_;
   std::string buffer_;
   bool failed_ = false;
+  bool stopped_ = false;
 };
 
 }  // namespace
@@ -63,15 +84,11 @@ bool SystemOutputFiles::Exists(const std::string& path) {
 std::unique_ptr<OutputFile> SystemOutputFiles::Create(const std::string& path) {
   const int fd = output::OpenForWriting(path, O_CREAT | O_TRUNC);
   if (fd < 0) return nullptr;
-  return std::make_unique<SystemOutputFile>(fd, output::ClosedPipe::kFails, stop_waiting_);
-}
-
-bool SystemOutputFiles::Delete(const std::string& path) {
-  return !path.empty() && ::unlink(path.c_str()) == 0;
+  return std::make_unique<SystemOutputFile>(fd, path, output::ClosedPipe::kFails, stop_waiting_);
 }
 
 std::unique_ptr<OutputFile> StandardOutputFile() {
-  return std::make_unique<SystemOutputFile>(STDOUT_FILENO, output::ClosedPipe::kEndsProgram);
+  return std::make_unique<SystemOutputFile>(STDOUT_FILENO, "", output::ClosedPipe::kEndsProgram);
 }
 
 }  // namespace platform

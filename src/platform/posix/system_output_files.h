@@ -19,7 +19,6 @@ class SystemOutputFiles : public OutputFiles {
 
   bool Exists(const std::string& path) override;
   std::unique_ptr<OutputFile> Create(const std::string& path) override;
-  bool Delete(const std::string& path) override;
 
  private:
   output::StopWaiting stop_waiting_;

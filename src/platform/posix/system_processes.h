@@ -1,6 +1,6 @@
-// The Processes service on a POSIX system: programs started with
-// posix_spawn (never through a shell) in the viewer's own process group, as
-// a shell runs a foreground job.
+// The Processes service on a POSIX system: programs started directly (never
+// through a shell), each in a process group of its own that gets the
+// terminal while it runs, as a shell runs a foreground job.
 #pragma once
 
 #include <signal.h>

@@ -7,6 +7,16 @@
 #include "platform/posix/signals.h"
 
 namespace platform {
+namespace {
+
+// A write of the file output or the printer that waits for room asks the
+// terminal between its short waits whether the reader pressed Esc or a
+// signal asks the run to end.
+output::StopWaiting AskingTheTerminal(TtyTerminal& terminal) {
+  return [&terminal] { return terminal.CancelRequested(); };
+}
+
+}  // namespace
 
 std::unique_ptr<SystemServices> SystemServices::Open() {
   // Made first: it notes the signals ignored before the terminal catches any.
@@ -20,8 +30,8 @@ std::unique_ptr<SystemServices> SystemServices::Open() {
 SystemServices::SystemServices(std::unique_ptr<TtyTerminal> terminal,
                                std::unique_ptr<SystemProcesses> processes)
     : terminal_(std::move(terminal)),
-      output_files_(tty::EndingSignalNoted),
-      printer_(OpenPrinterChannel(tty::EndingSignalNoted)),
+      output_files_(AskingTheTerminal(*terminal_)),
+      printer_(OpenPrinterChannel(AskingTheTerminal(*terminal_))),
       processes_(std::move(processes)),
       services_{*terminal_, clock_, output_files_, *printer_, disk_, *processes_, ems_} {}
 

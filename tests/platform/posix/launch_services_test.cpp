@@ -3,15 +3,18 @@
 // shell, with default signal handling, the viewer waiting as a shell does.
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -272,6 +275,86 @@ TEST_F(LaunchServices, AProgramThatIgnoresTheQuitDoesNotOutliveTheWait) {
   int status = 0;
   EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
+}
+
+// The number a program wrote into a file of its own, once it is there.
+pid_t NumberWritten(const std::string& path) {
+  for (int tries = 0; tries < 500; ++tries) {
+    std::ifstream in(path);
+    pid_t number = 0;
+    if (in >> number && number > 0) return number;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+// While alive, this process adopts the orphans among its descendants, so
+// that a test can wait for a program's own children and learn how they
+// ended.
+class Adopting {
+ public:
+  Adopting() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  ~Adopting() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+  Adopting(const Adopting&) = delete;
+  Adopting& operator=(const Adopting&) = delete;
+};
+
+// How a process of ours (a child, or an adopted orphan) ended.
+int EndingSignal(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// A program runs in a process group of its own, as a shell runs a job: the
+// signals meant for it reach it and what it starts, and the viewer's own
+// group is left alone.
+TEST_F(LaunchServices, AProgramRunsInAProcessGroupOfItsOwn) {
+  WriteFile("group", "#!/bin/sh\necho $$ $(cut -d' ' -f5 /proc/$$/stat) > \"$0.out\"\n", true);
+  platform::SystemProcesses processes;
+  ASSERT_TRUE(processes.Run(Path("group"), {}).started);
+  std::istringstream out(Text(Path("group.out")));
+  pid_t pid = 0;
+  pid_t group = 0;
+  ASSERT_TRUE(out >> pid >> group);
+  EXPECT_EQ(group, pid);
+  EXPECT_NE(group, getpgrp());
+}
+
+// An ending signal to the viewer reaches the program's whole group: a
+// child the program started in the background ends with it.
+TEST_F(LaunchServices, AnEndingSignalReachesWhatTheProgramStarted) {
+  const platform::tty::CaughtSignals caught;
+  const Adopting adopting;
+  WriteFile("family", "#!/bin/sh\nsleep 5 &\necho $! > \"$0.child\"\nwait\n", true);
+  platform::SystemProcesses processes;
+  std::thread later = SignalLater(SIGTERM, 300);
+  const RunOutcome outcome = processes.Run(Path("family"), {});
+  later.join();
+  EXPECT_EQ(outcome.quit, platform::QuitSignal::kTerminate);
+  const pid_t child = NumberWritten(Path("family.child"));
+  ASSERT_GT(child, 0);
+  EXPECT_EQ(EndingSignal(child), SIGTERM);
+}
+
+// A viewer that is killed (no handler of its own runs) takes its program
+// with it: the kernel ends the program when its parent dies.
+TEST_F(LaunchServices, AProgramEndsWhenTheViewerIsKilled) {
+  const Adopting adopting;
+  WriteFile("lasting", "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 5\n", true);
+  const std::string program = Path("lasting");
+  const pid_t viewer = fork();
+  ASSERT_GE(viewer, 0);
+  if (viewer == 0) {
+    platform::SystemProcesses processes;
+    processes.Run(program, {});
+    _exit(0);
+  }
+  const pid_t started = NumberWritten(Path("lasting.pid"));
+  kill(viewer, SIGKILL);
+  EXPECT_EQ(EndingSignal(viewer), SIGKILL);
+  ASSERT_GT(started, 0);
+  EXPECT_EQ(EndingSignal(started), SIGKILL);
 }
 
 }  // namespace

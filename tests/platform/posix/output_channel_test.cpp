@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -73,7 +74,7 @@ TEST_F(OutputChannelTest, AFileIsCreatedOrCutAndWrittenInPlace) {
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
 }
 
-TEST_F(OutputChannelTest, ExistsAndDelete) {
+TEST_F(OutputChannelTest, Exists) {
   Put(Path("file"), "x");
   fs::create_directory(Path("dir"));
   fs::create_symlink("nowhere", Path("dangling"));
@@ -83,9 +84,71 @@ TEST_F(OutputChannelTest, ExistsAndDelete) {
   EXPECT_TRUE(files_.Exists(Fifo()));  // found without being opened
   EXPECT_FALSE(files_.Exists(Path("missing")));
   EXPECT_FALSE(files_.Exists(""));
-  EXPECT_TRUE(files_.Delete(Path("file")));
-  EXPECT_FALSE(fs::exists(Path("file")));
-  EXPECT_FALSE(files_.Delete(Path("file")));
+}
+
+// A discarded file is removed only when it is the regular file that Create
+// made or cut, still under its name: through a link, the file it leads to
+// goes and the link stays; a FIFO, a device node or a file that took the
+// name meanwhile stays. Discarded once, nothing more is removed; after
+// Close, nothing at all.
+TEST_F(OutputChannelTest, DiscardRemovesOnlyTheFileItMadeOrCut) {
+  const bool devices = mknod(Path("null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+  const int reader = open(Fifo().c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Put(Path("precious"), "precious");
+  Put(Path("older.txt"), "an older text");
+  Put(Path("taken.txt"), "");
+  Put(Path("removed.txt"), "");
+  fs::create_symlink("precious", Path("to-precious"));
+  fs::create_symlink("fifo", Path("to-fifo"));
+  struct Case {
+    const char* name;
+    std::string path;
+    std::function<void()> meanwhile;  // between Create and Discard
+    bool removed;
+    std::function<bool()> after;  // what is there afterwards
+    bool needs_devices = false;
+  };
+  const auto is_gone = [this](const char* name) {
+    return [this, name] { return !fs::exists(fs::symlink_status(Path(name))); };
+  };
+  const std::vector<Case> cases = {
+      {"a new file", Path("new.txt"), nullptr, true, is_gone("new.txt")},
+      {"a link's file, cut to nothing", Path("to-precious"), nullptr, true,
+       [&] { return fs::is_symlink(Path("to-precious")) && !fs::exists(Path("precious")); }},
+      {"an existing file, cut to nothing", Path("older.txt"), nullptr, true, is_gone("older.txt")},
+      {"a FIFO", Path("fifo"), nullptr, false, [&] { return fs::is_fifo(Path("fifo")); }},
+      {"a link to a FIFO", Path("to-fifo"), nullptr, false,
+       [&] { return fs::is_symlink(Path("to-fifo")) && fs::is_fifo(Path("fifo")); }},
+      {"a device node", Path("null"), nullptr, false,
+       [&] { return fs::is_character_file(Path("null")); }, true},
+      {"a name that another file took meanwhile", Path("taken.txt"),
+       [&] {
+         fs::rename(Path("taken.txt"), Path("moved.txt"));
+         Put(Path("taken.txt"), "newer");
+       },
+       false, [&] { return Read(Path("taken.txt")) == "newer" && fs::exists(Path("moved.txt")); }},
+      {"a name removed meanwhile", Path("removed.txt"), [&] { fs::remove(Path("removed.txt")); },
+       false, is_gone("removed.txt")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_devices && !devices) continue;
+    std::unique_ptr<platform::OutputFile> file = files_.Create(c.path);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->Write(std::string(3000, 'x')));
+    if (c.meanwhile) c.meanwhile();
+    EXPECT_EQ(file->Discard(), c.removed);
+    EXPECT_TRUE(c.after());
+    EXPECT_FALSE(file->Discard());
+  }
+  close(reader);
+
+  std::unique_ptr<platform::OutputFile> kept = files_.Create(Path("kept.txt"));
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->Close());
+  EXPECT_FALSE(kept->Discard());
+  EXPECT_TRUE(fs::is_regular_file(Path("kept.txt")));
 }
 
 TEST_F(OutputChannelTest, WhatCannotBeCreated) {
@@ -149,19 +212,71 @@ TEST_F(OutputChannelTest, AWriteThatWaitsForRoomEndsWhenToldTo) {
   platform::SystemOutputFiles files(stop);
   std::unique_ptr<platform::OutputFile> file = files.Create(fifo);
   ASSERT_TRUE(file);
+  EXPECT_FALSE(file->Stopped());
   EXPECT_FALSE(file->Write(more_than_a_pipe_holds));
+  EXPECT_TRUE(file->Stopped());
   EXPECT_FALSE(file->Close());
   EXPECT_EQ(asked, 3);
 
   asked = 0;
+  // Emptied, the pipe takes as much as it holds before the printer waits.
+  const int pipe_holds = fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(pipe_holds, 0);
+  char drained[4096];
+  while (read(reader, drained, sizeof drained) > 0) {
+  }
   platform::DevicePrinter printer(fifo, stop);
   ASSERT_TRUE(printer.IsReady());
   printer.BeginJob();
   printer.Write(more_than_a_pipe_holds);
-  printer.EndJob();
+  EXPECT_TRUE(printer.Stopped());
+  printer.Write("nothing more");
+  const platform::JobReport report = printer.EndJob();
   EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(report.stopped);
+  EXPECT_FALSE(report.Failed());  // the reader asked for it
+  EXPECT_EQ(report.given, more_than_a_pipe_holds.size() + 12);
+  EXPECT_EQ(report.sent, static_cast<size_t>(pipe_holds));
   EXPECT_TRUE(printer.IsReady());
+  printer.BeginJob();
+  EXPECT_FALSE(printer.Stopped());  // a new job
   close(reader);
+}
+
+// What a job's end tells: every byte taken; none by a full device; those
+// before its reader went away by a FIFO (the rest are lost, and nothing
+// more is written). Nothing waits, so nothing is stopped.
+TEST_F(OutputChannelTest, APrinterJobTellsHowManyBytesThePrinterTook) {
+  const std::string full = FullDevice();
+  const std::string fifo = Fifo();
+  Put(Path("printer.prn"), "");
+  struct Case {
+    const char* name;
+    std::string path;
+    size_t sent;
+  };
+  const std::vector<Case> cases = {
+      {"a printer file", Path("printer.prn"), 10000},
+      {"a full device", full, 0},
+      {"a FIFO whose reader leaves after 5000 bytes", fifo, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.path.empty()) continue;  // no device nodes here
+    int reader = c.path == fifo ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    platform::DevicePrinter printer(c.path);
+    ASSERT_TRUE(printer.IsReady());
+    printer.BeginJob();
+    printer.Write(std::string(5000, 'a'));  // past the printer's chunk: written out
+    if (reader >= 0) close(reader);
+    printer.Write(std::string(5000, 'b'));
+    const platform::JobReport report = printer.EndJob();
+    EXPECT_EQ(report.given, 10000u);
+    EXPECT_EQ(report.sent, c.sent);
+    EXPECT_EQ(report.Failed(), c.sent < 10000);
+    EXPECT_FALSE(report.stopped);
+  }
+  EXPECT_EQ(Read(Path("printer.prn")), std::string(5000, 'a') + std::string(5000, 'b'));
 }
 
 TEST(ParallelPortReady, TheFourStatusLines) {
