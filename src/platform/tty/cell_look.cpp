@@ -19,7 +19,7 @@ int TerminalColour(int pc_colour) {
 // blue, with a difference of hue counting double, so that a grey stands in
 // for a grey before it does for a colour (in thirds, to stay in integers).
 int Distance(int a, int b) {
-  const Rgb x = VgaColour(a), y = VgaColour(b);
+  const codepage::Rgb x = codepage::VgaColour(a), y = codepage::VgaColour(b);
   const int dr = x.r - y.r, dg = x.g - y.g, db = x.b - y.b;
   const int mean = dr + dg + db;  // three times the mean difference
   const int hr = 3 * dr - mean, hg = 3 * dg - mean, hb = 3 * db - mean;
@@ -113,7 +113,7 @@ int VgaNearest256(int pc_colour) {
   static constexpr std::array<int, 16> kNearest = [] {
     std::array<int, 16> nearest{};
     for (int colour = 0; colour < 16; ++colour) {
-      nearest[static_cast<size_t>(colour)] = Nearest256(VgaColour(colour));
+      nearest[static_cast<size_t>(colour)] = Nearest256(codepage::VgaColour(colour));
     }
     return nearest;
   }();
@@ -125,9 +125,10 @@ int PairIndex(int fg, int bg, ColourMode mode) {
   return bg * colours + (fg ^ 7);
 }
 
-int CursorVisibility(uint8_t start, uint8_t end) {
-  if (start == 0 && end == 0) return 0;
-  return end >= start && end - start >= 3 ? 2 : 1;
+CursorVisibility CursorVisibilityOf(uint8_t start, uint8_t end) {
+  if (start == 0 && end == 0) return CursorVisibility::kHidden;
+  return end >= start && end - start >= 3 ? CursorVisibility::kVeryVisible
+                                          : CursorVisibility::kNormal;
 }
 
 }  // namespace platform::tty

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "codepage/vga_palette.h"
+
 namespace platform::tty {
 
 // kColour16: 16 colours (or more) and 256 colour pairs; kColour8: 8 colours,
@@ -38,32 +40,6 @@ struct CellLook {
 // monochrome such a cell is never hidden.
 CellLook LookOf(uint8_t attr, bool bright_background, ColourMode mode);
 
-// A PC colour (0-15) as the VGA showed it.
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-constexpr Rgb VgaColour(int pc_colour) {
-  constexpr std::array<Rgb, 16> kVga = {{
-      {0, 0, 0},
-      {0, 0, 170},
-      {0, 170, 0},
-      {0, 170, 170},
-      {170, 0, 0},
-      {170, 0, 170},
-      {170, 85, 0},
-      {170, 170, 170},
-      {85, 85, 85},
-      {85, 85, 255},
-      {85, 255, 85},
-      {85, 255, 255},
-      {255, 85, 85},
-      {255, 85, 255},
-      {255, 255, 85},
-      {255, 255, 255},
-  }};
-  return kVga[static_cast<size_t>(pc_colour & 15)];
-}
-
 // The PC colour (0-15) that a terminal colour number of a CellLook shows.
 int PcColourOf(int terminal_colour);
 
@@ -80,7 +56,7 @@ Palette ChoosePalette(int colours, const char* colorterm, const char* book_palet
 
 // The colour of the 256-colour palette's cube and grey ramp (16-255) nearest
 // to a VGA colour; the first 16 are left out, as they are the terminal's own.
-constexpr int Nearest256(Rgb rgb) {
+constexpr int Nearest256(codepage::Rgb rgb) {
   constexpr std::array<int, 6> kLevels = {0, 95, 135, 175, 215, 255};
   auto square = [](int v) { return v * v; };
   int best = 16, best_distance = -1;
@@ -113,8 +89,10 @@ int VgaNearest256(int pc_colour);
 // kColour16, with pair 0 (the terminal's default pair) as light grey on black.
 int PairIndex(int fg, int bg, ColourMode mode);
 
-// curs_set visibility for a cursor of these scan lines: 0 hidden (both 0),
-// 2 for a block of four lines or more, else 1.
-int CursorVisibility(uint8_t start, uint8_t end);
+// How the terminal shows the cursor: civis, cnorm or cvvis.
+enum class CursorVisibility { kHidden, kNormal, kVeryVisible };
+// The visibility of a cursor of these scan lines: hidden when both are 0,
+// very visible for a block of four lines or more, else normal.
+CursorVisibility CursorVisibilityOf(uint8_t start, uint8_t end);
 
 }  // namespace platform::tty
