@@ -143,15 +143,6 @@ void ExtendedKeyAction(Viewer& v, uint8_t key, Key raw) {
   }
 }
 
-// The book's output permission: 1 printing, 2 files, 3 both.
-bool MaySendToFile(const Viewer& v) {
-  return output::MaySendToFile(v.book);
-}
-bool MayPrint(const Viewer& v) {
-  const uint8_t permission = manuscript::OutputPermission(v.book);
-  return permission == 1 || permission == 3;
-}
-
 void PlainKeyAction(Viewer& v, uint8_t key) {
   switch (key) {
     case keys::kTab.code:
@@ -180,10 +171,10 @@ void PlainKeyAction(Viewer& v, uint8_t key) {
       ShowInfoScreen(v);
       break;
     case 'T':
-      if (MaySendToFile(v)) output::SendToFile(v);
+      if (manuscript::AllowsFileOutput(v.book)) output::SendToFile(v);
       break;
     case 'P':
-      if (MayPrint(v)) output::PrintManuscript(v);
+      if (manuscript::AllowsPrinting(v.book)) output::PrintManuscript(v);
       break;
     case 'X':
       launch::ExecuteLinkCommand(v);
