@@ -105,15 +105,6 @@ void ColumnRight(Viewer& v) {
   RedrawPage(v);
 }
 
-// The book's output permission: 1 printing, 2 files, 3 both.
-bool MaySendToFile(const Viewer& v) {
-  return output::MaySendToFile(v.book);
-}
-bool MayPrint(const Viewer& v) {
-  const uint8_t permission = manuscript::OutputPermission(v.book);
-  return permission == 1 || permission == 3;
-}
-
 void Act(Run& run, PageAction action) {
   Viewer& v = run.core;
   switch (action) {
@@ -152,10 +143,10 @@ void Act(Run& run, PageAction action) {
     case PageAction::kShowInfo:
       return ShowInfoScreen(v);
     case PageAction::kSendToFile:
-      if (MaySendToFile(v)) output::SendToFile(v, run.output);
+      if (manuscript::AllowsFileOutput(v.book)) output::SendToFile(v, run.output);
       return;
     case PageAction::kPrint:
-      if (MayPrint(v)) output::PrintManuscript(v, run.output);
+      if (manuscript::AllowsPrinting(v.book)) output::PrintManuscript(v, run.output);
       return;
     case PageAction::kExecuteLink:
       return launch::ExecuteLinkCommand(v, run.launch, StateImageOf(run));

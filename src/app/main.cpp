@@ -42,7 +42,7 @@ int Introduce(viewer::Introduction asked, const std::string& name) {
 // ends the program by SIGPIPE, as it ends `cat`.
 int WriteBookText(const std::string& name) {
   const manuscript::Manuscript book = manuscript::Open(app::EmbeddedBlock());
-  if (!output::MaySendToFile(book)) {
+  if (!manuscript::AllowsFileOutput(book)) {
     std::fprintf(stderr, "%s: this book does not allow its text to be sent to a file\n",
                  name.c_str());
     return 1;

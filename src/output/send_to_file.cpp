@@ -122,13 +122,8 @@ std::optional<std::string> FileLine(const manuscript::Manuscript& book, std::str
   return FileLineText(*text) + "\r\n";
 }
 
-bool MaySendToFile(const manuscript::Manuscript& book) {
-  const uint8_t permission = manuscript::OutputPermission(book);
-  return permission == 2 || permission == 3;
-}
-
 bool WriteWholeBook(const manuscript::Manuscript& book, platform::OutputFile& out) {
-  const std::string margin = viewer::MarginTextOf(book);
+  const std::string margin = manuscript::MarginTextOf(book);
   bool written = out.Write(kFileStart);
   const uint16_t last = manuscript::LineCount(book);
   for (int n = 1; written && n <= last; ++n) {

@@ -31,9 +31,6 @@ inline constexpr std::string_view kFileStart = "\r\n\r\n";
 std::optional<std::string> FileLine(const manuscript::Manuscript& book, std::string_view margin,
                                     uint16_t n);
 
-// Whether the book lets its text be sent to a file (output permission 2 or 3).
-bool MaySendToFile(const manuscript::Manuscript& book);
-
 // The whole book into out, byte for byte as T with W writes it into a file,
 // then closes out. false when a write or the close failed; what was written
 // stays. Needs no screen: a book program whose standard output is not a

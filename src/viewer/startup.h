@@ -26,10 +26,6 @@ ColourChoice ReadColourParameter(const std::vector<std::string>& args);
 // The line that rejects a bad colour parameter: "Valid colours 0..18".
 std::string BadColourText();
 
-// The book's LeftMargin in spaces (at most a screen's width): what the page,
-// the files and the printer put in front of every text line.
-std::string MarginTextOf(const manuscript::Manuscript& book);
-
 // Start-up up to the first screen (the first part of RunViewer). false when
 // the command line was rejected (the message is on the console) or the
 // reader quit at the size notice: the run is over (RunIsOver).

@@ -424,14 +424,6 @@ TEST(WriteWholeBook, AWriteErrorGivesFalse) {
   }
 }
 
-TEST(MaySendToFile, OnlyPermissionsTwoAndThreeAllowFiles) {
-  for (const uint8_t permission : {0, 1, 2, 3, 4, 255}) {
-    SCOPED_TRACE(permission);
-    const std::vector<uint8_t> block = Numbered(1).Output(permission).Build();
-    EXPECT_EQ(output::MaySendToFile(manuscript::Open(block)), permission == 2 || permission == 3);
-  }
-}
-
 TEST(FileLineText, MapsTheMarksOfALine) {
   EXPECT_EQ(output::FileLineText("\x03u\x04\x06"
                                  "b\x05\x10i\x11"),

@@ -27,61 +27,45 @@ std::string CssColour(int pc_colour) {
 
 using Row = std::vector<PageCell>;
 
-uint8_t AttrOf(const Scheme& s, uint8_t code) {
-  switch (code) {
-    case manuscript::kBoldOn:
+uint8_t AttrOf(const Scheme& s, manuscript::Emphasis emphasis) {
+  switch (emphasis) {
+    case manuscript::Emphasis::kBold:
       return s.bold;
-    case manuscript::kItalicOn:
+    case manuscript::Emphasis::kItalic:
       return s.italic;
-    case manuscript::kUnderlineOn:
+    case manuscript::Emphasis::kUnderline:
       return s.underline;
-    default:
-      return s.normal;
+    case manuscript::Emphasis::kNormal:
+      break;
   }
-}
-
-// Where the shown text of a text line begins: after "-C-", or after the
-// first "]" of a link (at the line end when there is none).
-uint32_t SkipHiddenPrefix(const manuscript::Manuscript& m, uint32_t p) {
-  const auto at = [&](uint32_t q) { return manuscript::TextByte(m, q); };
-  if (at(p) == '-' && at(p + 1) == 'C' && at(p + 2) == '-') return p + 3;
-  if (at(p) != '[' || at(p + 1) != 'X') return p;
-  uint32_t q = p + 2;
-  while (at(q) != manuscript::layout::kLineEnd && at(q) != ']') ++q;
-  return at(q) == ']' ? q + 1 : q;
+  return s.normal;
 }
 
 // Line n as the viewer shows it, whole (the screen shows 80 columns of it).
-Row ShownLine(manuscript::Manuscript& m, const Scheme& s, uint16_t n) {
+Row ShownLine(const manuscript::Manuscript& m, const Scheme& s, uint16_t n) {
+  using Kind = manuscript::ShownItem::Kind;
   Row row;
-  uint16_t p = manuscript::LineStart(m, manuscript::SelectTextBlock(m, n));
-  const bool raw =
-      manuscript::DictionaryUsed(m) && manuscript::TextByte(m, p) == manuscript::kRawMarker;
-  if (raw) ++p;
-  const manuscript::LineKind kind = manuscript::ClassifyLine(m, p);
-  if (manuscript::IsDrawing(kind)) {
-    ++p;
-    while (const auto run = manuscript::DecodeRun(m, p, kind, s.normal)) {
-      row.insert(row.end(), run->count, PageCell{run->ch, run->attr});
+  manuscript::ForEachShownItem(m, n, s.normal, [&](const manuscript::ShownItem& item) {
+    const uint8_t attr = AttrOf(s, item.emphasis);
+    switch (item.kind) {
+      case Kind::kText:
+      case Kind::kFragment:
+        for (char c : item.text) row.push_back({static_cast<uint8_t>(c), attr});
+        break;
+      case Kind::kMargin:
+      case Kind::kTabBlanks:
+      case Kind::kFormFeedBlank:
+        row.insert(row.end(), static_cast<size_t>(item.columns), PageCell{' ', attr});
+        break;
+      case Kind::kRun:
+        row.insert(row.end(), item.run.count, PageCell{item.run.ch, item.run.attr});
+        break;
+      case Kind::kPageBreak:
+      case Kind::kEmphasis:
+        break;
     }
-    return row;
-  }
-  const bool fragments = manuscript::DictionaryUsed(m) && !raw;
-  row.assign(manuscript::LeftMargin(m), PageCell{' ', s.normal});
-  uint8_t attr = s.normal;
-  for (uint32_t q = SkipHiddenPrefix(m, p);; ++q) {
-    const uint8_t b = manuscript::TextByte(m, q);
-    if (b == manuscript::layout::kLineEnd) break;
-    if (manuscript::IsEmphasisCode(b)) {
-      attr = AttrOf(s, b);
-    } else if (b == manuscript::kTab) {
-      row.insert(row.end(), 8, PageCell{' ', attr});
-    } else if (fragments && manuscript::IsFragmentCode(b)) {
-      for (char f : manuscript::Fragment(b)) row.push_back({static_cast<uint8_t>(f), attr});
-    } else if (b != manuscript::kPageBreakMark) {
-      row.push_back({b == manuscript::kFormFeed ? uint8_t{' '} : b, attr});
-    }
-  }
+    return true;
+  });
   return row;
 }
 
@@ -159,7 +143,7 @@ std::string SectionId(int i) {
 // Lines first to last in a <pre>. HTML drops a newline right after the open
 // tag, so one is written there: the first line stays whole when it is empty
 // (at margin 0 it is nothing but its newline).
-std::string Lines(manuscript::Manuscript& m, const Scheme& s, uint32_t first, uint32_t last,
+std::string Lines(const manuscript::Manuscript& m, const Scheme& s, uint32_t first, uint32_t last,
                   std::set<uint8_t>& used) {
   std::string out = "<pre>\n";
   for (uint32_t n = first; n <= last; ++n) {
@@ -169,11 +153,6 @@ std::string Lines(manuscript::Manuscript& m, const Scheme& s, uint32_t first, ui
 }
 
 }  // namespace
-
-bool AllowsFileOutput(std::span<const uint8_t> block) {
-  const uint8_t permission = manuscript::OutputPermission(manuscript::Open(block));
-  return permission == 2 || permission == 3;
-}
 
 std::vector<PageCell> PageLine(std::span<const uint8_t> block, uint16_t n) {
   manuscript::Manuscript m = manuscript::Open(block);
