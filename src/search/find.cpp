@@ -144,7 +144,8 @@ bool AskRange(viewer::Viewer& v, SearchState& st) {
 }  // namespace
 
 int FindKeyIn(std::string& text, std::string_view key) {
-  if (key.empty()) return 0;
+  // Most lines of a book are blank or short: nothing to fold for them.
+  if (key.empty() || text.size() < key.size()) return 0;
   UpperCaseInPlace(text);
   const size_t at = text.find(key);
   return at == std::string::npos ? 0 : static_cast<int>(at) + 1;

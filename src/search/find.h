@@ -30,7 +30,8 @@ inline constexpr int kUnsuccessfulMs = 1500;  // how long a miss is reported
 
 // Upper-cases a..z of text in place and gives the position (1-based) of the
 // first occurrence of key in it, or 0. key is upper-cased already; an empty
-// key never matches (and text is then left as it is).
+// key never matches. A text shorter than key (or any text, for an empty
+// key) is left as it is.
 int FindKeyIn(std::string& text, std::string_view key);
 
 // The progress shown at `line` of a scan over range, in whole per cent
