@@ -14,7 +14,7 @@
 #include "platform/screen_memory.h"
 #include "platform/terminal.h"
 #include "platform/tty/tty_terminal.h"
-#include "platform/tty/pty_bytes.h"
+#include "support/pty_bytes.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void BM_TerminalBytes(benchmark::State& state) {
   };
   std::optional<std::vector<long>> bytes;
   for (auto _ : state) {
-    bytes = platform::tty::CountTerminalBytes({kRows, platform::kColumns}, "xterm-256color", steps);
+    bytes = support::CountTerminalBytes({kRows, platform::kColumns}, "xterm-256color", steps);
     if (!bytes) {
       state.SkipWithError("the terminal backend could not be run on a pseudo-terminal");
       return;

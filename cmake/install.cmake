@@ -2,11 +2,13 @@
 # manuals under the prefix; "cpack -G DEB" makes a Debian package of them.
 include(GNUInstallDirs)
 
-# makebook looks for the viewer where it is installed, after the one beside it.
-set(BOOK_INSTALL_BINDIR_DEFINITION BOOK_INSTALL_BINDIR="${CMAKE_INSTALL_FULL_BINDIR}")
-target_compile_definitions(makebook_lib PRIVATE ${BOOK_INSTALL_BINDIR_DEFINITION})
+# makebook looks for the viewer where it is installed, after the one beside it,
+# and its help names the installed book-format.md when it runs from there.
+set(BOOK_INSTALL_DEFINITIONS BOOK_INSTALL_BINDIR="${CMAKE_INSTALL_FULL_BINDIR}"
+  BOOK_INSTALL_DOCDIR="${CMAKE_INSTALL_FULL_DOCDIR}")
+target_compile_definitions(makebook_cli PRIVATE ${BOOK_INSTALL_DEFINITIONS})
 if(TARGET makebook_tests)
-  target_compile_definitions(makebook_tests PRIVATE ${BOOK_INSTALL_BINDIR_DEFINITION})
+  target_compile_definitions(makebook_tests PRIVATE ${BOOK_INSTALL_DEFINITIONS})
 endif()
 
 install(TARGETS makebook RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -25,7 +25,8 @@ std::string PageHeader(uint16_t page);
 uint8_t LineDrawingSubstitute(uint8_t ch);
 
 // The whole command: readiness, the family, the range, the page length,
-// the two questions, then the job, with Esc between lines.
-void PrintManuscript(viewer::Viewer& v);
+// the two questions, then the job, with Esc between lines and while a
+// write waits for room; bytes the printer did not take are told after it.
+void PrintManuscript(viewer::Viewer& v, OutputState& st);
 
 }  // namespace output

@@ -18,32 +18,25 @@ namespace output {
 namespace {
 
 // The file while the text is sent: closed on every way out of the command,
-// and deleted too unless it is kept (a cancelled or cut-off file goes).
+// and discarded unless it is kept (a cancelled or cut-off send leaves no
+// file of its own behind; see OutputFile::Discard).
 class FileBeingSent {
  public:
-  FileBeingSent(platform::OutputFiles& files, std::string path,
-                std::unique_ptr<platform::OutputFile> file)
-      : files_(files), path_(std::move(path)), file_(std::move(file)) {}
+  explicit FileBeingSent(std::unique_ptr<platform::OutputFile> file) : file_(std::move(file)) {}
   ~FileBeingSent() {
-    if (!file_) return;
-    file_->Close();
-    files_.Delete(path_);
+    if (file_) file_->Discard();
   }
   FileBeingSent(const FileBeingSent&) = delete;
   FileBeingSent& operator=(const FileBeingSent&) = delete;
 
   bool Write(std::string_view bytes) { return file_->Write(bytes); }
+  // A write waited for room and was stopped there (Esc, the end of the run).
+  bool Stopped() const { return file_->Stopped(); }
   // Closes the file and keeps it; false when it could not all be written.
-  bool CloseAndKeep() { return std::exchange(file_, nullptr)->Close(); }
-  void CloseAndDelete() {
-    file_->Close();
-    files_.Delete(path_);
-    file_.reset();
-  }
+  bool CloseAndKeep() { return file_->Close(); }
+  void Discard() { file_->Discard(); }
 
  private:
-  platform::OutputFiles& files_;
-  std::string path_;
   std::unique_ptr<platform::OutputFile> file_;
 };
 
@@ -59,18 +52,34 @@ bool MayOverwrite(viewer::Viewer& v) {
 
 // The file name the reader confirms, or nothing after Esc; LastFileName
 // takes a confirmed name that is not empty.
-std::optional<std::string> AskFileName(viewer::Viewer& v) {
-  std::string name = viewer::PromptLine(v, "Filename to send to: ", v.output.LastFileName);
-  if (viewer::RunIsOver(v) || v.state.LastPromptKey == platform::keys::kEsc) return std::nullopt;
+std::optional<std::string> AskFileName(viewer::Viewer& v, OutputState& st) {
+  const viewer::PromptAnswer answer =
+      viewer::PromptLine(v, "Filename to send to: ", st.LastFileName);
+  if (viewer::RunIsOver(v) || answer.Cancelled()) return std::nullopt;
+  std::string name = answer.text;
   if (name.size() > kFileNameMost) name.resize(kFileNameMost);
-  if (!name.empty()) v.output.LastFileName = name;
+  if (!name.empty()) st.LastFileName = name;
   return name;
 }
 
 enum class Sent { kDone, kCancelled, kWriteError, kRunOver };
 
-// Every line of the range after the two empty lines; Esc between lines
-// cancels.
+// After a line is written: a write that waited for room and was stopped
+// there cancels at once (by Esc, taken there; or by a quit, which stays for
+// the key loop), without a look at the keys that would throw one away;
+// else Esc read here cancels, and the end of the run comes before a failed
+// write. Nothing while all goes well.
+std::optional<Sent> AfterWrite(viewer::Viewer& v, const FileBeingSent& file, bool written) {
+  if (file.Stopped()) return Sent::kCancelled;
+  const bool esc = screen::PollKey(v.screen) == platform::keys::kEsc;
+  if (viewer::RunIsOver(v)) return Sent::kRunOver;
+  if (esc) return Sent::kCancelled;
+  if (!written) return Sent::kWriteError;
+  return std::nullopt;
+}
+
+// Every line of the range after the two empty lines, then the close; the
+// keys are looked at after every line.
 Sent SendLines(viewer::Viewer& v, FileBeingSent& file) {
   if (!file.Write(kFileStart)) return Sent::kWriteError;
   const manuscript::LineRange range = v.state.OutputRange;
@@ -78,12 +87,11 @@ Sent SendLines(viewer::Viewer& v, FileBeingSent& file) {
     const std::optional<std::string> line =
         FileLine(v.book, v.state.MarginText, static_cast<uint16_t>(n));
     if (!line) continue;
-    const bool written = file.Write(*line);
-    if (screen::PollKey(v.screen) == platform::keys::kEsc) return Sent::kCancelled;
-    if (viewer::RunIsOver(v)) return Sent::kRunOver;
-    if (!written) return Sent::kWriteError;
+    if (const std::optional<Sent> end = AfterWrite(v, file, file.Write(*line))) return *end;
   }
-  return Sent::kDone;
+  const bool closed = file.CloseAndKeep();
+  if (file.Stopped()) return Sent::kCancelled;
+  return closed ? Sent::kDone : Sent::kWriteError;
 }
 
 }  // namespace
@@ -125,9 +133,9 @@ bool WriteWholeBook(const manuscript::Manuscript& book, platform::OutputFile& ou
   return out.Close() && written;
 }
 
-void SendToFile(viewer::Viewer& v) {
+void SendToFile(viewer::Viewer& v, OutputState& st) {
   if (!AskOutputRange(v)) return;
-  const std::optional<std::string> name = AskFileName(v);
+  const std::optional<std::string> name = AskFileName(v, st);
   if (!name) return;
   platform::OutputFiles& files = v.os.output_files;
   if (!name->empty() && files.Exists(*name) && (!MayOverwrite(v) || viewer::RunIsOver(v))) return;
@@ -136,22 +144,25 @@ void SendToFile(viewer::Viewer& v) {
     viewer::WaitEscMessage(v, "Cannot create " + *name);
     return;
   }
-  FileBeingSent file(files, *name, std::move(created));
+  FileBeingSent file(std::move(created));
   screen::WriteAt(v.screen, 1, v.state.ScreenRows, v.state.PromptAttr,
                   " . . . sending text to " + screen::UpperString(*name) + " ");
-  const Sent sent = SendLines(v, file);
-  if (sent == Sent::kRunOver) return;
-  if (sent == Sent::kCancelled) {
-    file.CloseAndDelete();
-    viewer::DrawTitleAndStatus(v);
-    viewer::RedrawPage(v);
-    return;
+  switch (SendLines(v, file)) {
+    case Sent::kRunOver:
+      return;
+    case Sent::kCancelled:
+      file.Discard();
+      viewer::DrawTitleAndStatus(v);
+      viewer::RedrawPage(v);
+      return;
+    case Sent::kWriteError:
+      file.CloseAndKeep();
+      viewer::WaitEscMessage(v, "File write error");
+      return;
+    case Sent::kDone:
+      viewer::DrawTitleAndStatus(v);
+      return;
   }
-  if (!file.CloseAndKeep() || sent == Sent::kWriteError) {
-    viewer::WaitEscMessage(v, "File write error");
-    return;
-  }
-  viewer::DrawTitleAndStatus(v);
 }
 
 }  // namespace output

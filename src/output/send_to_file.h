@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "manuscript/manuscript.h"
+#include "output/output_state.h"
 #include "platform/output_files.h"
 #include "viewer/viewer.h"
 
@@ -38,9 +39,10 @@ bool WriteWholeBook(const manuscript::Manuscript& book, platform::OutputFile& ou
 
 // The output range question, the file name (LastFileName offered), the
 // question before overwriting, then two empty lines and one CR LF line per
-// stored line of the range, each after the margin. Esc while it writes, or
-// the end of the run, deletes the file; a write error is told and what was
-// written stays.
-void SendToFile(viewer::Viewer& v);
+// stored line of the range, each after the margin. Esc while it writes
+// (also while a write waits for room), or the end of the run, removes the
+// file it made or cut (never a FIFO or a device; see OutputFile::Discard);
+// a write error is told and what was written stays.
+void SendToFile(viewer::Viewer& v, OutputState& st);
 
 }  // namespace output

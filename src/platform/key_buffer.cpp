@@ -1,5 +1,7 @@
 #include "platform/key_buffer.h"
 
+#include <algorithm>
+
 namespace platform {
 
 bool KeyBuffer::Add(const KeyEvent& event) {
@@ -19,6 +21,16 @@ std::optional<KeyEvent> KeyBuffer::Take() {
   events_.pop_front();
   if (event.kind == KeyEvent::Kind::kKey) --keys_;
   return event;
+}
+
+bool KeyBuffer::TakeKey(Key key) {
+  const auto found = std::find_if(events_.begin(), events_.end(), [key](const KeyEvent& event) {
+    return event.kind == KeyEvent::Kind::kKey && event.key == key;
+  });
+  if (found == events_.end()) return false;
+  events_.erase(found);
+  --keys_;
+  return true;
 }
 
 }  // namespace platform

@@ -24,6 +24,9 @@ class KeyBuffer {
   void AddUnbounded(const KeyEvent& event);
   // The oldest event waiting, first in first out.
   std::optional<KeyEvent> Take();
+  // Takes the first waiting key equal to key out of its place; every other
+  // event stays, in its order. false when no such key waits.
+  bool TakeKey(Key key);
   bool Empty() const { return events_.empty(); }
   std::size_t WaitingKeys() const { return keys_; }
 

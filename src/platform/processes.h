@@ -22,8 +22,8 @@ struct RunOutcome {
   // A signal that asks the viewer to end came while the program ran (any
   // whose default action ends a program: SIGTERM, SIGHUP, SIGUSR1, ...; not
   // the keyboard's, which are the program's): the same signal was passed on
-  // to it, and a program that did not end within a second was killed, so
-  // that none outlives the viewer.
+  // to its process group, and a group whose program did not end within a
+  // second was killed, so that none outlives the viewer.
   std::optional<QuitSignal> quit;
 };
 
@@ -33,9 +33,10 @@ class Processes {
 
   // Starts the program file `program` (no shell, no search along PATH) with
   // the arguments after it, the viewer's environment and every signal at its
-  // default action, and waits until it ends. Meanwhile the keyboard's
-  // interrupt and quit signals are the program's alone, and Ctrl+Z stops the
-  // program and the viewer together.
+  // default action, and waits until it ends. It runs in a process group of
+  // its own, which has the terminal meanwhile, and it is ended when the
+  // viewer dies. The keyboard's interrupt and quit signals are the
+  // program's alone, and Ctrl+Z stops the program and the viewer together.
   virtual RunOutcome Run(const std::string& program, const std::vector<std::string>& arguments) = 0;
 
   // While the terminal is handed over: the terminal cleared, and text on

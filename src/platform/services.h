@@ -1,7 +1,7 @@
 // Everything the viewer asks of the operating system, in one place: the
 // Viewer holds one Services&, built in main from the real services
-// (platform/tty/system_services.h) and in tests from their headless twins
-// (HeadlessServices, platform/headless.h). A module that needs a new service
+// (platform/system/system_services.h) and in tests from their headless twins
+// (HeadlessServices, platform/headless/headless.h). A module that needs a new service
 // adds a field here, and its real and headless implementations beside the
 // others, instead of a new argument through main, the harness and the
 // benchmarks.

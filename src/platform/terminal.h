@@ -51,6 +51,14 @@ class Terminal {
   // CPU), 0 only looks, > 0 waits at most that long. Nothing waiting: nullopt.
   virtual std::optional<KeyEvent> ReadKey(int timeout_ms) = 0;
 
+  // Whether the reader wants the work in hand to stop, asked by a write
+  // that waits for room (a FIFO nobody reads, a printer that takes nothing)
+  // between its short waits; never waits itself. true when a plain Esc has
+  // been typed (the first one waiting is taken; every other key and a
+  // resize stay waiting, in their order) or a quit waits to be read (it
+  // stays for the next ReadKey).
+  virtual bool CancelRequested() = 0;
+
   virtual void Beep() = 0;
 
   // Hand the terminal to another program and take it back afterwards; the

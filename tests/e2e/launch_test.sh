@@ -2,7 +2,8 @@
 # Execute links in a book program on a real terminal (tmux, 80x25): choosing
 # the second of three links, the program's output with its arguments as
 # written (split at blanks, double quotes grouping), the pause, the same
-# page again; a program that crashes; one that spoils the swap file (254);
+# page again (the swap file without a name meanwhile); a program that
+# crashes; one that spoils the swap file (254);
 # a missing program; a link with -P
 # that comes back at once; SIGTERM, SIGHUP and SIGINT to the viewer while a
 # program runs (the terminal's modes as before, the exit status); a resize
@@ -45,9 +46,13 @@ cat >"$work/bin/crash" <<'SCRIPT'
 echo "crashing"
 kill -SEGV $$
 SCRIPT
+# The swap file has no name by now: it is cut short through the viewer's
+# descriptor of it.
 cat >"$work/bin/spoil" <<'SCRIPT'
 #!/bin/sh
-: >"$XDG_RUNTIME_DIR/qnswap1.\$\$\$"
+for f in /proc/$PPID/fd/*; do
+  case $(readlink "$f") in *qnswap*) : >"$f" ;; esac
+done
 SCRIPT
 chmod +x "$work/bin/first" "$work/bin/second" "$work/bin/reader" "$work/bin/crash" \
   "$work/bin/spoil"
@@ -72,7 +77,7 @@ wait_row 25 " Select program to execute with arrow keys, Press Enter or X to exe
 tmux_keys Down Enter
 wait_row 1 "Executing SECOND"
 wait_row 2 "second got: [one] [two words] [Three]"
-wait_row 3 'swap: qnswap1.$$$'
+wait_row 3 'swap:'  # the swap file's name goes as soon as it is open
 wait_row 24 "$(centred "Press any key to return to text viewer")"
 [[ $(tmux_var '#{alternate_on}') == 0 ]] || fail "the program did not get the normal screen"
 tmux_keys Space

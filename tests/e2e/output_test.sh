@@ -2,8 +2,11 @@
 # Sending text to files and printing from a book program on a real terminal
 # (tmux, 80x25): T with the whole book, a section and the screen, an
 # existing file kept after N and replaced after Y, Esc at each question;
-# then, where a CUPS queue is given (BOOK_CUPS_QUEUE, with the capture file
-# of its socket listener in BOOK_CUPS_CAPTURE, as .ci/run sets them up), a
+# T and P into a FIFO that nobody reads, ended by Esc while the write
+# waits; a printer device that takes nothing, told after the job; then,
+# where a CUPS queue is given (BOOK_CUPS_QUEUE, with the capture file of its
+# socket listener in BOOK_CUPS_CAPTURE, as scripts/print-queue sets them up
+# for scripts/test), a
 # section printed with PRINTER=queue arrives byte for byte, a disabled
 # queue gives "Printer not ready", a queue deleted in the middle of a job
 # lets the job end unreported, then gives "Printer not ready", and no
@@ -103,9 +106,86 @@ expect_file kept.txt lines_file 1 5
 tmux_keys q
 expect_ended "q"
 
+# --- A FIFO whose reader never reads: Esc ends the write that waits ---------------
+# The shell holds each FIFO open and never reads it; its pipe is filled first,
+# so that the book program's first write out waits for room. While it waits
+# the notice stays, End and then Esc are typed: the Esc ends the sending (or
+# the job) as between lines, the End is kept for the page, and the FIFO stays.
+unread=$work/unread
+printer_fifo=$work/printer
+mkfifo "$unread" "$printer_fifo"
+exec 3<>"$unread" 4<>"$printer_fifo"
+fill_fifo() { dd if=/dev/zero of="$1" bs=4096 count=256 oflag=nonblock 2>/dev/null || true; }
+end_status=$(status 40 100)
+
+fill_fifo "$unread"
+open_book ""
+send_to w "$unread"
+tmux_wait_for " File already exists, Overwrite? (Y/N) Y"
+tmux_keys y
+tmux_wait_for " . . . sending text to "
+sleep 0.5 # the lines are written long before: the program waits at the close
+tmux_keys End Escape
+wait_row 25 "$end_status"
+[[ -p $unread ]] || fail "the FIFO the sending waited on is no longer there"
+tmux_keys q
+expect_ended "q after Esc at a FIFO that nobody reads"
+
+fill_fifo "$printer_fifo"
+open_book "BOOK_PRINTER='$printer_fifo'"
+tmux_keys p
+tmux_wait_for " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E"
+tmux_keys e
+tmux_wait_for "$range_question"
+tmux_keys w
+tmux_wait_for " Printing page length: 66"
+tmux_keys Enter
+tmux_wait_for " Pause after each page ? (Y/N) N"
+tmux_keys Enter
+tmux_wait_for " Use alternative line drawing characters ? (Y/N) N"
+tmux_keys Enter
+tmux_wait_for "  PRINTING (press Esc to cancel)"
+sleep 0.5 # the job is composed long before: the program waits at its end
+tmux_keys End Escape
+wait_row 25 "$end_status"
+[[ -p $printer_fifo ]] || fail "the printer FIFO is no longer there"
+tmux_keys q
+expect_ended "q after Esc while printing into a FIFO that nobody reads"
+exec 3<&- 4<&-
+
+# --- A printer device that takes nothing: the job's end tells ----------------------
+full=$work/full
+if mknod "$full" c 1 7 2>/dev/null; then
+  open_book "BOOK_PRINTER='$full'"
+  tmux_keys p
+  tmux_wait_for " <H>ewlett Packard laser compatible or <E>pson dot matrix compatible ? E"
+  tmux_keys e
+  tmux_wait_for "$range_question"
+  tmux_keys s
+  tmux_wait_for " Printing page length: 66"
+  tmux_keys Enter
+  tmux_wait_for " Pause after each page ? (Y/N) N"
+  tmux_keys Enter
+  tmux_wait_for " Use alternative line drawing characters ? (Y/N) N"
+  tmux_keys Enter
+  # The first section's Epson job: the page length code (3 bytes), the
+  # header (74 + 2 + 5 * 2), five lines of 10 and 55 empty lines.
+  tmux_wait_for "  Printer error: 0 of $((3 + 86 + 50 + 110)) bytes sent.  Press Esc."
+  tmux_keys Enter
+  sleep 0.2
+  tmux_wait_for "  Printer error: "
+  tmux_keys Escape
+  wait_row 25 "$page_status"
+  tmux_keys q
+  expect_ended "q after a printer device that took nothing"
+else
+  echo "output_test: cannot make a device node here, the full printer not tried"
+fi
+
 # --- Printing through CUPS ------------------------------------------------------------------
 if [[ -z ${BOOK_CUPS_QUEUE:-} ]]; then
-  echo "output_test: no CUPS queue given (BOOK_CUPS_QUEUE), printing not tried"
+  echo "output_test: no CUPS queue given (BOOK_CUPS_QUEUE; scripts/print-queue gives one)," \
+    "printing not tried"
   exit 0
 fi
 queue=$BOOK_CUPS_QUEUE

@@ -2,7 +2,8 @@
 # The Debian package: "cpack -G DEB" makes it with the dependencies of the
 # libraries the programs link and libcups2 recommended; unpacked into a fresh
 # directory tree, its makebook builds a book program with the viewer beside
-# it, and the manuals are there.
+# it, the manuals are there, and installed, its help names the installed
+# description of the book source format.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -34,6 +35,20 @@ makebook=$(find "$work/root" -path '*/bin/makebook' -type f)
 for manual in viewer.1 makebook.1; do
   [ -n "$(find "$work/root" -path "*/man1/$manual*")" ] || fail "no $manual in the package"
 done
+
+# Where it is installed, makebook's help names the book-format.md that the
+# package holds. Its folder is taken there by a bind mount that only a
+# private mount namespace sees (root only).
+bindir=$(dirname "${makebook#"$work/root"}")
+if [[ $(id -u) == 0 && -d $bindir ]] && unshare --mount true 2>/dev/null; then
+  help=$(unshare --mount sh -c 'mount --bind "$1" "$2" && exec "$2/makebook" --help' sh \
+    "$(dirname "$makebook")" "$bindir")
+  doc=$(tail -n 1 <<<"$help" | sed 's/^ *//')
+  [[ $doc == /* && -f $work/root$doc ]] ||
+    fail "installed in $bindir, makebook --help names \"$doc\", which the package does not hold"
+else
+  echo "package_test: the help of an installed makebook is not tried (it needs root and unshare)"
+fi
 
 printf '.title Packaged\nHello from the package.\n' >"$work/book.book"
 env -i PATH=/usr/bin:/bin "$makebook" build "$work/book.book" -o "$work/book" >/dev/null

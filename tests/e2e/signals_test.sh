@@ -4,7 +4,7 @@
 # 80x25, xterm-256color): the terminal modes (stty -g) are the same after the
 # program as before it, the normal screen and the cursor are back, no colour
 # is left on, and the exit status is the signal's own (0 for Ctrl+C, as after
-# Q); a file cut off by the signal is deleted. Signals from the keyboard are
+# Q); a file cut off by the signal is deleted, a FIFO stays. Signals from the keyboard are
 # typed; the rest come by kill, the faults (SIGSEGV ...) too, which the
 # program gives back from inside its crash handler. To hold the program in
 # the middle of the search or of the sending, the terminal's output is
@@ -160,12 +160,12 @@ run_case() {
   [[ $(cat "$work/after") == "$(cat "$work/before")" ]] ||
     fail "$name: the terminal modes are not given back: before $(cat "$work/before"), after $(cat "$work/after")"
   # The quit path goes out through the command, which deletes the cut-off
-  # file; a fault ends the program where it stands.
+  # file (never a FIFO); a fault ends the program where it stands.
   if [[ ! " SEGV BUS FPE ILL ABRT SYS TRAP " =~ " $signal " ]]; then
     if [[ $place == "while sending to a file" ]]; then
       [[ ! -e $sent ]] || fail "$name: the file cut off by the signal is still there"
     elif [[ $place == "while the sending waits for room" ]]; then
-      [[ ! -e $fifo ]] || fail "$name: the FIFO cut off by the signal is still there"
+      [[ -p $fifo ]] || fail "$name: the FIFO the sending was cut off in is no longer there"
     fi
   fi
   [[ $place == "while the sending waits for room" ]] && exec 3<&-

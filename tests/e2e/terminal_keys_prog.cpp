@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "platform/screen_memory.h"
+#include "platform/system/system_services.h"
 #include "platform/terminal.h"
-#include "platform/tty/system_services.h"
 
 namespace {
 

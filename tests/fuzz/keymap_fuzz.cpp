@@ -3,14 +3,17 @@
 // pseudo-terminal of its own) as if typed, and are read back as keys until
 // nothing waits. Any read outside a buffer, undefined behaviour, a hang, an
 // event that is not a key, or more keys than bytes is a finding. The test
-// command runs it with TERM set to xterm, tmux-256color and linux.
+// command runs it with TERM set to xterm, tmux-256color and linux, and once
+// with the fuzzer's timer every second (-timeout=1).
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +45,26 @@ void NoFlowControl(int fd) {
   if (tcsetattr(fd, TCSANOW, &modes) != 0) Fail("tcsetattr");
 }
 
+// The signals are the fuzzer's: its timer (SIGALRM), its interrupt and its
+// crash reports. The terminal catches them as a viewer's would (a timer's
+// signal would come out of ReadKey as a quit); their handlers go back to
+// what they were before it opened, so that libFuzzer, which sets its own
+// after this start and only where none is set, has them all.
+class FuzzerSignals {
+ public:
+  FuzzerSignals() {
+    for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, nullptr, &saved_[signal]);
+  }
+  void GiveBack() const {
+    for (int signal = 1; signal < NSIG; ++signal) {
+      if (signal != SIGKILL && signal != SIGSTOP) sigaction(signal, &saved_[signal], nullptr);
+    }
+  }
+
+ private:
+  std::array<struct sigaction, NSIG> saved_{};
+};
+
 void Type(const uint8_t* data, size_t size) {
   while (size > 0) {
     ssize_t n = write(g_master, data, size);
@@ -68,8 +91,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fcntl(g_master, F_SETFL, fcntl(g_master, F_GETFL) | O_NONBLOCK);
   if (dup2(slave, STDIN_FILENO) < 0 || dup2(slave, STDOUT_FILENO) < 0) Fail("dup2");
   close(slave);
+  const FuzzerSignals fuzzer_signals;
   g_terminal = platform::TtyTerminal::Open();
   if (!g_terminal) Fail("the terminal did not open (is $TERM known?)");
+  fuzzer_signals.GiveBack();
   NoFlowControl(STDIN_FILENO);
   DrainOutput();
   return 0;

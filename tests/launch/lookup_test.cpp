@@ -1,6 +1,7 @@
 // The program lookup: the name as written, then the current directory and
 // PATH, then ".com" and ".exe", each through the whole search; names match
-// without regard to case and come back in the case of the files.
+// without regard to the case of a to z (every other character, "*", "?" and
+// "[" among them, only itself) and come back in the case of the files.
 #include "launch/lookup.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_launch.h"
+#include "platform/headless/headless_launch.h"
 
 namespace {
 
@@ -106,13 +107,42 @@ TEST(ResolveProgram, FindsTheFileTheLinkMeans) {
        std::nullopt,
        "\\OPT\\TOOLS\\SHOW",
        "/opt/Tools/show"},
-      {"wildcards as written take the first match",
+      {"a star is a character of the name, never a pattern",
        {"/home/reader/viewer", "/home/reader/view"},
        {},
        std::nullopt,
        "VIEW*",
-       "view"},
-      {"wildcards never match along PATH", {"/usr/bin/view"}, {}, "/usr/bin", "VIE?", std::nullopt},
+       std::nullopt},
+      {"a file whose name holds a star",
+       {"/home/reader/viewer", "/home/reader/view*"},
+       {},
+       std::nullopt,
+       "VIEW*",
+       "view*"},
+      {"a star in a directory part",
+       {"/home/reader/pics/show"},
+       {},
+       std::nullopt,
+       "P*\\SHOW",
+       std::nullopt},
+      {"a question mark matches no other character along PATH",
+       {"/usr/bin/view"},
+       {},
+       "/usr/bin",
+       "VIE?",
+       std::nullopt},
+      {"a question mark of the name found along PATH",
+       {"/usr/bin/view", "/usr/bin/vie?"},
+       {},
+       "/usr/bin",
+       "VIE?",
+       "/usr/bin/vie?"},
+      {"brackets are characters of the name",
+       {"/home/reader/v1", "/home/reader/v[1]"},
+       {},
+       std::nullopt,
+       "V[1]",
+       "v[1]"},
       {"an empty PATH entry is the current directory, after the name itself",
        {"/home/reader/sub/demo.com"},
        {},

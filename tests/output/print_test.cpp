@@ -192,7 +192,7 @@ TEST(PrintManuscript, AlternativeLineDrawingCharacters) {
               "\x1b"
               "CB" +
                   Header(1) + box + Fill(3));
-    EXPECT_EQ(h.v.output.AltLineDrawing, alt);
+    EXPECT_EQ(h.run.output.AltLineDrawing, alt);
   }
 }
 
@@ -345,7 +345,7 @@ TEST(PrintManuscript, PauseAfterEachPage) {
     }
     EXPECT_TRUE(asked);
     EXPECT_EQ(OnlyJob(h), expected);
-    EXPECT_EQ(h.v.output.ContinueAnswer, answer == 'y');
+    EXPECT_EQ(h.run.output.ContinueAnswer, answer == 'y');
   }
 }
 
@@ -360,6 +360,55 @@ TEST(PrintManuscript, AQuitWhilePrintingEndsTheJob) {
             "\x1b"
             "CB" +
                 Header(1) + "line 1\r\n");
+}
+
+// A printer that stops taking bytes during the job (it went away, its
+// device is full): the job goes on to its end, then the bell and the count
+// of what it took, until Esc. A job it takes whole, or one ended by Esc,
+// ends as ever: the status line, no bell.
+TEST(PrintManuscript, BytesThePrinterDidNotTakeAreToldAfterTheJob) {
+  std::string job =
+      "\x1b"
+      "CB" +
+      Header(1);
+  for (int k = 1; k <= 10; ++k) job += "line " + std::to_string(k) + kCrLf;
+  job += Fill(10);
+  const std::string of_all = " of " + std::to_string(job.size()) + " bytes sent.  Press Esc.  ";
+  struct Case {
+    const char* name;
+    size_t takes;
+    bool esc_at_line_2;
+    std::string told;  // "" for nothing
+  };
+  const std::vector<Case> cases = {
+      {"nothing taken", 0, false, "  Printer error: 0" + of_all},
+      {"100 bytes taken", 100, false, "  Printer error: 100" + of_all},
+      {"all but the last byte", job.size() - 1, false,
+       "  Printer error: " + std::to_string(job.size() - 1) + of_all},
+      {"the whole job", job.size(), false, ""},
+      {"Esc after bytes were lost", 10, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(Numbered(10).Build());
+    StartOnPage(h);
+    h.os.printer.takes = c.takes;
+    std::string shown;
+    if (c.esc_at_line_2) {
+      h.WhenWaiting([&] { h.WhenWaiting([&] { h.terminal.PushChar(kEsc); }); });
+    } else {
+      WhenShown(h, "  Printer error: ", [&] {
+        shown = support::RowText(h.mem(), 25, 1, static_cast<int>(c.told.size()));
+        h.terminal.PushChar(kEsc);
+      });
+    }
+    h.Type(PrintKeys('e'));
+    EXPECT_EQ(shown, c.told);
+    EXPECT_EQ(h.terminal.BeepCount(), c.told.empty() ? 0 : 1);
+    EXPECT_EQ(OnlyJob(h), job.substr(0, c.takes));
+    EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");
+    EXPECT_FALSE(h.Ended());
+  }
 }
 
 TEST(PrintManuscript, TheBooksPermissionDecides) {

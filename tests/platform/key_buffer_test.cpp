@@ -83,4 +83,46 @@ TEST(KeyBuffer, TakingMakesRoomAndUnboundedKeysCount) {
   EXPECT_EQ(Drain(pasted), std::string(20, 'z'));
 }
 
+// An Esc is taken out from among the events waiting (a write that waits
+// for room looks for it): the first one only, and everything else stays in
+// its order; an extended key with Esc's code is not Esc. Taking one makes
+// room for a key.
+TEST(KeyBuffer, TakeKeyTakesTheFirstOneAndKeepsTheRest) {
+  const KeyEvent esc = KeyOf('\x1b');
+  const KeyEvent extended{KeyEvent::Kind::kKey, platform::keys::Extended(0x1B)};
+  struct Case {
+    const char* name;
+    std::vector<KeyEvent> added;
+    bool taken;
+    std::string left;
+  };
+  const std::vector<Case> cases = {
+      {"nothing waits", {}, false, ""},
+      {"only other keys", {KeyOf('a'), kResize, KeyOf('b')}, false, "aRb"},
+      {"an extended key of the same code", {extended}, false, "\x1b"},
+      {"the only key", {esc}, true, ""},
+      {"behind keys and a resize, before more",
+       {KeyOf('a'), kResize, esc, KeyOf('b'), kQuit},
+       true,
+       "aRbQ"},
+      {"the first of two", {KeyOf('a'), esc, KeyOf('b'), esc}, true, "ab\x1b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyBuffer buffer;
+    for (const KeyEvent& event : c.added) buffer.AddUnbounded(event);
+    EXPECT_EQ(buffer.TakeKey(platform::keys::kEsc), c.taken);
+    EXPECT_EQ(Drain(buffer), c.left);
+    EXPECT_EQ(buffer.WaitingKeys(), 0u);
+  }
+
+  KeyBuffer full;
+  for (char c : std::string("abcdefghijklmn")) ASSERT_TRUE(full.Add(KeyOf(c)));
+  ASSERT_TRUE(full.Add(esc));
+  EXPECT_FALSE(full.Add(KeyOf('x')));
+  EXPECT_TRUE(full.TakeKey(platform::keys::kEsc));
+  EXPECT_TRUE(full.Add(KeyOf('o')));
+  EXPECT_EQ(Drain(full), "abcdefghijklmno");
+}
+
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/windows.h"

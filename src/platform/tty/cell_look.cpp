@@ -19,7 +19,7 @@ int TerminalColour(int pc_colour) {
 // blue, with a difference of hue counting double, so that a grey stands in
 // for a grey before it does for a colour (in thirds, to stay in integers).
 int Distance(int a, int b) {
-  const Rgb x = VgaColour(a), y = VgaColour(b);
+  const codepage::Rgb x = codepage::VgaColour(a), y = codepage::VgaColour(b);
   const int dr = x.r - y.r, dg = x.g - y.g, db = x.b - y.b;
   const int mean = dr + dg + db;  // three times the mean difference
   const int hr = 3 * dr - mean, hg = 3 * dg - mean, hb = 3 * db - mean;
@@ -95,28 +95,6 @@ CellLook LookOf(uint8_t attr, bool bright_background, ColourMode mode) {
   return look;
 }
 
-Rgb VgaColour(int pc_colour) {
-  static constexpr std::array<Rgb, 16> kVga = {{
-      {0, 0, 0},
-      {0, 0, 170},
-      {0, 170, 0},
-      {0, 170, 170},
-      {170, 0, 0},
-      {170, 0, 170},
-      {170, 85, 0},
-      {170, 170, 170},
-      {85, 85, 85},
-      {85, 85, 255},
-      {85, 255, 85},
-      {85, 255, 255},
-      {255, 85, 85},
-      {255, 85, 255},
-      {255, 255, 85},
-      {255, 255, 255},
-  }};
-  return kVga[static_cast<size_t>(pc_colour & 15)];
-}
-
 int PcColourOf(int terminal_colour) {
   return TerminalColour(terminal_colour);  // the swap of red and blue undoes itself
 }
@@ -131,7 +109,7 @@ Palette ChoosePalette(int colours, const char* colorterm, const char* book_palet
   return Palette::kTerminal;
 }
 
-int Nearest256(Rgb rgb) {
+int Nearest256(codepage::Rgb rgb) {
   static constexpr std::array<int, 6> kLevels = {0, 95, 135, 175, 215, 255};
   auto square = [](int v) { return v * v; };
   int best = 16, best_distance = -1;
@@ -162,9 +140,10 @@ int PairIndex(int fg, int bg, ColourMode mode) {
   return bg * colours + (fg ^ 7);
 }
 
-int CursorVisibility(uint8_t start, uint8_t end) {
-  if (start == 0 && end == 0) return 0;
-  return end >= start && end - start >= 3 ? 2 : 1;
+CursorVisibility CursorVisibilityOf(uint8_t start, uint8_t end) {
+  if (start == 0 && end == 0) return CursorVisibility::kHidden;
+  return end >= start && end - start >= 3 ? CursorVisibility::kVeryVisible
+                                          : CursorVisibility::kNormal;
 }
 
 }  // namespace platform::tty

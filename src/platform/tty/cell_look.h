@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "codepage/vga_palette.h"
+
 namespace platform::tty {
 
 // kColour16: 16 colours (or more) and 256 colour pairs; kColour8: 8 colours,
@@ -36,12 +38,6 @@ struct CellLook {
 // monochrome such a cell is never hidden.
 CellLook LookOf(uint8_t attr, bool bright_background, ColourMode mode);
 
-// A PC colour (0-15) as the VGA showed it.
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-Rgb VgaColour(int pc_colour);
-
 // The PC colour (0-15) that a terminal colour number of a CellLook shows.
 int PcColourOf(int terminal_colour);
 
@@ -57,14 +53,16 @@ Palette ChoosePalette(int colours, const char* colorterm, const char* book_palet
 
 // The colour of the 256-colour palette's cube and grey ramp (16-255) nearest
 // to a VGA colour; the first 16 are left out, as they are the terminal's own.
-int Nearest256(Rgb rgb);
+int Nearest256(codepage::Rgb rgb);
 
 // The colour pair that shows fg on bg: 0 to 63 in kColour8, 0 to 255 in
 // kColour16, with pair 0 (the terminal's default pair) as light grey on black.
 int PairIndex(int fg, int bg, ColourMode mode);
 
-// curs_set visibility for a cursor of these scan lines: 0 hidden (both 0),
-// 2 for a block of four lines or more, else 1.
-int CursorVisibility(uint8_t start, uint8_t end);
+// How the terminal shows the cursor: civis, cnorm or cvvis.
+enum class CursorVisibility { kHidden, kNormal, kVeryVisible };
+// The visibility of a cursor of these scan lines: hidden when both are 0,
+// very visible for a block of four lines or more, else normal.
+CursorVisibility CursorVisibilityOf(uint8_t start, uint8_t end);
 
 }  // namespace platform::tty

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "codepage/unicode.h"
 #include "platform/key_codes.h"
 
 namespace platform::tty {
@@ -299,7 +299,7 @@ std::vector<ByteSequenceKey> KeySequenceTable(std::span<const ByteSequenceKey> d
 std::optional<Key> KeyOfChar(char32_t ch) {
   if (ch == kDelete) return kBackspace;
   if (ch == 0) return kCtrl2;
-  std::optional<uint8_t> code = UnicodeToCp437(ch);
+  std::optional<uint8_t> code = codepage::UnicodeToCp437(ch);
   // The glyphs of the control codes (☺ is 0x01, ⌂ 0x7F) type nothing: the PC
   // keyboard gives those codes only as Ctrl keys, and a pasted ☺ is no Ctrl+A.
   if (!code || (ch >= 0x80 && *code < 0x80)) return std::nullopt;

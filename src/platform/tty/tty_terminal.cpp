@@ -15,7 +15,9 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/posix/write_all.h"
 #include "platform/tty/terminal_caps.h"
+#include "platform/tty/terminal_modes.h"
 
 namespace platform {
 namespace {
@@ -71,47 +73,15 @@ class Deadline {
   std::chrono::steady_clock::time_point end_;
 };
 
-// A terminfo string without its padding marks ("$<5>"), as a program
-// writes it by hand; empty when the terminal has none.
-std::string UnpaddedCapability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  std::string text(value);
-  for (size_t start; (start = text.find("$<")) != std::string::npos;) {
-    size_t end = text.find('>', start);
-    if (end == std::string::npos) break;
-    text.erase(start, end - start + 1);
-  }
-  return text;
-}
-
-// What a crash writes to give the terminal back: plain attributes, the
-// cursor shown, the keypad in normal mode, the normal screen.
-std::string CrashRestoreText() {
-  std::string text;
-  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) text += UnpaddedCapability(name);
-  return text;
-}
-
 // What clears the whole screen and puts the cursor at the top left.
 std::string ClearText() {
-  std::string text = UnpaddedCapability("clear");
-  if (text.empty()) text = UnpaddedCapability("home") + UnpaddedCapability("ed");
+  std::string text = tty::DescriptionString("clear");
+  if (text.empty()) text = tty::DescriptionString("home") + tty::DescriptionString("ed");
   return text;
 }
 
 KeyEvent KeyPress(Key key) {
   return KeyEvent{KeyEvent::Kind::kKey, key};
-}
-
-void WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    done += static_cast<size_t>(written);
-  }
 }
 
 }  // namespace
@@ -155,13 +125,13 @@ bool TtyTerminal::Start() {
   }
   SetUpWriter();
   SetUpKeys();
-  enter_ = UnpaddedCapability("smcup") + UnpaddedCapability("smkx");
-  leave_ = UnpaddedCapability("rmcup") + UnpaddedCapability("rmkx");
-  bell_ = UnpaddedCapability("bel");
-  if (bell_.empty()) bell_ = UnpaddedCapability("flash");
+  modes_text_ =
+      tty::ChooseModeTexts(tty::ReadModeCaps(), tty::WheelAsKeysWanted(std::getenv("BOOK_MOUSE")));
+  bell_ = tty::DescriptionString("bel");
+  if (bell_.empty()) bell_ = tty::DescriptionString("flash");
   clear_ = ClearText();
   ReadSize();
-  tty::SetCrashRestoreText(CrashRestoreText());
+  tty::SetCrashRestoreText(modes_text_.crash);
   TakeOver();
   return true;
 }
@@ -169,11 +139,13 @@ bool TtyTerminal::Start() {
 void TtyTerminal::Close() {
   if (modes_ != nullptr) {
     // Also after a hand-over to a program that did not end as it should:
-    // its modes go, the ones found at the start come back.
+    // the modes it may have left go, the ones found at the start come back.
     if (!released_) {
       GiveBack();
-    } else if (modes_->known) {
-      tcsetattr(input_->fd(), TCSADRAIN, &modes_->found);
+    } else {
+      output_ = modes_text_.end_handed_over;
+      Send();
+      if (modes_->known) tcsetattr(input_->fd(), TCSADRAIN, &modes_->found);
     }
     modes_.reset();
     tty::CloseTerminalDescription();
@@ -183,10 +155,11 @@ void TtyTerminal::Close() {
   saved_locale_.clear();
 }
 
-// The program's modes, the alternate screen, the keypad sending its keys.
+// The program's modes, the alternate screen, the keypad sending its keys,
+// the wheel as arrow keys; what a started program may have left on, off.
 void TtyTerminal::TakeOver() {
   if (modes_->known) tcsetattr(input_->fd(), TCSADRAIN, &modes_->program);
-  output_ = enter_;
+  output_ = modes_text_.take_over;
   Send();
   shown_valid_ = false;
 }
@@ -196,8 +169,8 @@ void TtyTerminal::TakeOver() {
 void TtyTerminal::GiveBack() {
   output_.clear();
   writer_->HandOver(output_);
-  output_ += tty::Expand(UnpaddedCapability("cup"), rows_ - 1, 0);
-  output_ += leave_;
+  output_ += tty::Expand(tty::DescriptionString("cup"), rows_ - 1, 0);
+  output_ += modes_text_.give_back;
   Send();
   if (modes_->known) tcsetattr(input_->fd(), TCSADRAIN, &modes_->found);
 }
@@ -280,7 +253,7 @@ void TtyTerminal::RepaintAfterStop() {
 }
 
 void TtyTerminal::Send() {
-  WriteAll(STDOUT_FILENO, output_);
+  posix::WriteAll(STDOUT_FILENO, output_);
 }
 
 std::optional<KeyEvent> TtyTerminal::ReadKey(int timeout_ms) {
@@ -299,6 +272,12 @@ std::optional<KeyEvent> TtyTerminal::ReadKey(int timeout_ms) {
     if (std::optional<KeyEvent> event = Translate(*input)) typed_ahead_.AddUnbounded(*event);
     TakeTypedAhead(false);
   }
+}
+
+bool TtyTerminal::CancelRequested() {
+  if (modes_ == nullptr) return false;
+  TakeTypedAhead(true);  // typed while the program is busy
+  return quit_.has_value() || typed_ahead_.TakeKey(keys::kEsc);
 }
 
 // Reads every key that is waiting already into typed_ahead_. When bounded

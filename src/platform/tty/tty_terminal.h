@@ -9,18 +9,23 @@
 #include <vector>
 
 #include "platform/key_buffer.h"
+#include "platform/posix/signals.h"
 #include "platform/terminal.h"
 #include "platform/tty/cell_look.h"
 #include "platform/tty/key_decoder.h"
 #include "platform/tty/key_input.h"
 #include "platform/tty/keymap.h"
 #include "platform/tty/screen_writer.h"
-#include "platform/tty/signals.h"
+#include "platform/tty/terminal_modes.h"
 
 namespace platform {
 
 // Takes the terminal over while it lives and gives it back as it was found
 // (normal screen, echo, cursor, colours) when it is destroyed, and on exit().
+// Where the terminal has an alternate screen the mouse wheel sends Up and
+// Down while the viewer has it (unless BOOK_MOUSE=0); modes a started
+// program left on (mouse reporting, bracketed paste) go off when the
+// terminal comes back and at the end (see terminal_modes.h).
 // Ctrl+C (SIGINT), SIGTERM and SIGHUP (also a terminal that went away) come
 // out of ReadKey as a quit event; ending the program is left to main (see
 // SystemServices::End). Ctrl+Z stops the program with the terminal given
@@ -42,6 +47,9 @@ class TtyTerminal : public Terminal {
   bool HasColour() override;
   void Present(const ScreenMemory& screen) override;
   std::optional<KeyEvent> ReadKey(int timeout_ms) override;
+  // Reads what has come without waiting (acting on signals meanwhile, a
+  // Ctrl+Z too), then looks for an Esc or a quit.
+  bool CancelRequested() override;
   void Beep() override;
   void Release() override;
   void Reclaim() override;
@@ -79,8 +87,10 @@ class TtyTerminal : public Terminal {
   int columns_ = kColumns;
 
   // What is sent on taking the terminal over (the alternate screen, the
-  // keypad's transmit mode) and on giving it back, the bell, the clearing.
-  std::string enter_, leave_, bell_, clear_;
+  // keypad's transmit mode, the wheel) and on giving it back; the bell, the
+  // clearing.
+  tty::ModeTexts modes_text_;
+  std::string bell_, clear_;
 
   // Draws on the terminal; what it shows is invalid after a resize or a
   // Reclaim, when the next Present clears the terminal and draws everything.
