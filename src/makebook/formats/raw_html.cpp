@@ -32,24 +32,13 @@ Tag ReadTag(std::string_view html) {
   return t;
 }
 
-// The text of inlines, for a code span.
-std::string PlainText(cmark_node* n) {
-  std::string out;
-  for (cmark_node* c = cmark_node_first_child(n); c; c = cmark_node_next(c)) {
-    const cmark_node_type type = TypeOf(c);
-    if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE) out += Literal(c);
-    if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) out += ' ';
-    out += PlainText(c);
-  }
-  return out;
-}
-
 // An element whose start tag stands among the inline text, and the node
 // (the start tag's own) that holds what follows it until its end tag.
 struct OpenElement {
   std::string name;
   Role role = Role::kText;
   cmark_node* node = nullptr;
+  std::string title;  // of a link
 };
 
 // The inlines of one container as they are put in their elements.
@@ -71,20 +60,14 @@ void Close(Regrouping& r) {
   const OpenElement e = r.open.back();
   r.open.pop_back();
   switch (e.role) {
-    case Role::kCode: {
-      const std::string code = PlainText(e.node);
-      while (cmark_node* child = cmark_node_first_child(e.node)) Free(child);
-      if (code.empty() || !cmark_node_set_type(e.node, CMARK_NODE_CODE)) return Free(e.node);
-      cmark_node_set_literal(e.node, code.c_str());
-      return;
-    }
+    case Role::kCode:
+      return MakeCodeSpans(e.node, false);
     case Role::kMedia:
       if (ShowsText(e.node)) return Unwrap(e.node);
       WarnAt(r, e.node, e.name);
       return Free(e.node);
     case Role::kLink:
-      if (!ShowsText(e.node)) Unwrap(e.node);
-      return;
+      return EndLink(e.node, e.title);
     case Role::kHeading:
     case Role::kSummary:
       return BreakLine(r.Into(), r.container);
@@ -101,7 +84,7 @@ bool Open(Regrouping& r, cmark_node* tag, const std::string& name, Role role,
     Free(tag);
     return false;
   }
-  r.open.push_back({name, role, tag});
+  r.open.push_back({name, role, tag, {}});
   return true;
 }
 
@@ -137,8 +120,11 @@ void Start(Regrouping& r, cmark_node* tag, const std::string& name) {
     }
     case Role::kLink: {
       const std::string address = StartTagAttribute(Literal(tag), name, "href");
+      std::string title = StartTagAttribute(Literal(tag), name, "title");
       if (address.empty()) return Free(tag);
-      if (Open(r, tag, name, role, CMARK_NODE_LINK)) cmark_node_set_url(tag, address.c_str());
+      if (!Open(r, tag, name, role, CMARK_NODE_LINK)) return;
+      cmark_node_set_url(tag, address.c_str());
+      r.open.back().title = std::move(title);
       return;
     }
     case Role::kStrong:

@@ -138,7 +138,7 @@ void InlineElement(Builder& b, const xmlNode* e, cmark_node* into, cmark_node* t
       const std::string outer = std::exchange(b.echo, Words(Content(e)));
       InlineChildren(b, e, link, top);
       b.echo = outer;
-      if (!ShowsText(link)) Unwrap(link);
+      EndLink(link, Attribute(e, "title"));
       return;
     }
     case Role::kStrong:
@@ -147,14 +147,9 @@ void InlineElement(Builder& b, const xmlNode* e, cmark_node* into, cmark_node* t
     case Role::kEmphasis:
       Wrapped(CMARK_NODE_EMPH, b, e, into, top);
       return;
-    case Role::kCode: {
-      bool after_blank = true;
-      std::string code = Collapsed(Content(e), after_blank, true);
-      if (code.ends_with(' ')) code.pop_back();
-      if (!code.empty())
-        cmark_node_set_literal(Append(into, cmark_node_new(CMARK_NODE_CODE)), code.c_str());
+    case Role::kCode:
+      MakeCodeSpans(Wrapped(CMARK_NODE_CUSTOM_INLINE, b, e, into, top), true);
       return;
-    }
     case Role::kCell:
       if (!AtLineStart(top)) Append(into, NewText(" "));
       return InlineChildren(b, e, into, top);

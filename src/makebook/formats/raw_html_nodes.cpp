@@ -22,6 +22,25 @@ cmark_node* LastShown(cmark_node* top) {
   return n;
 }
 
+cmark_node* DeepestFirst(cmark_node* n) {
+  while (cmark_node* first = cmark_node_first_child(n)) n = first;
+  return n;
+}
+
+// Line breaks at the start of a paragraph, heading or cell (before any text
+// but blanks) show nothing but an empty line, where a paragraph has one anyway.
+void DropLeadingBreaks(cmark_node* top) {
+  cmark_node* n = cmark_node_first_child(top) ? DeepestFirst(top) : nullptr;
+  while (n) {
+    const cmark_node_type type = TypeOf(n);
+    if (type != CMARK_NODE_LINEBREAK && !(type == CMARK_NODE_TEXT && IsBlank(Literal(n)))) return;
+    cmark_node* leaf = n;
+    while (n != top && !cmark_node_next(n)) n = cmark_node_parent(n);
+    n = n == top ? nullptr : DeepestFirst(cmark_node_next(n));
+    if (type == CMARK_NODE_LINEBREAK) Free(leaf);
+  }
+}
+
 // Blanks and line breaks at the end of a paragraph, heading or cell show
 // nothing, inside a link or emphasis too.
 void DropTrailingBlanks(cmark_node* top) {
@@ -241,8 +260,30 @@ std::string Collapsed(std::string_view text, bool& after_blank, bool every_run) 
 bool FinishInlines(cmark_node* top, bool every_run) {
   bool after_blank = true;
   CollapseBlanks(top, after_blank, every_run);
+  DropLeadingBreaks(top);
   DropTrailingBlanks(top);
   return ShowsText(top);
+}
+
+void MakeCodeSpans(cmark_node* wrapper, bool html_text) {
+  bool after_blank = true;
+  if (html_text) CollapseBlanks(wrapper, after_blank, true);
+  for (cmark_node* c : Children(wrapper)) {
+    if (TypeOf(c) != CMARK_NODE_TEXT) continue;
+    const std::string code(Literal(c));
+    if (code.empty() || !cmark_node_set_type(c, CMARK_NODE_CODE)) {
+      Free(c);
+    } else {
+      cmark_node_set_literal(c, code.c_str());
+    }
+  }
+  Unwrap(wrapper);
+}
+
+void EndLink(cmark_node* link, const std::string& title) {
+  if (ShowsText(link)) return;
+  if (IsBlank(title)) return Unwrap(link);
+  Append(link, NewText(title));
 }
 
 FillingCell::FillingCell(cmark_node* cell)

@@ -71,9 +71,18 @@ void BreakLine(cmark_node* into, cmark_node* top);
 // showed nothing and stood after a blank goes.
 std::string Collapsed(std::string_view text, bool& after_blank, bool every_run);
 // The inlines of a paragraph, heading or cell tidied as a browser lays them
-// out: the blanks (every_run: of HTML text, see Collapsed), and the blanks
-// and line breaks at the end, which show nothing; whether they show anything.
+// out: the blanks (every_run: of HTML text, see Collapsed), the line breaks
+// at the start and the blanks and line breaks at the end, which show
+// nothing; whether they show anything.
 bool FinishInlines(cmark_node* top, bool every_run = true);
+
+// The text directly inside a code element (wrapper, a node that holds what
+// the element holds) as code spans, its other elements as they are; the
+// wrapper goes. html_text: the text is HTML's, whose blanks collapse.
+void MakeCodeSpans(cmark_node* wrapper, bool html_text);
+// A link that shows nothing shows its title (the text a browser shows when
+// pointing at it), or is no link.
+void EndLink(cmark_node* link, const std::string& title);
 
 // GitHub's table cells hold no line breaks: the table extension lets a cell
 // contain text, code, emphasis, links and pictures only. The cells of HTML
