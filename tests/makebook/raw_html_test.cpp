@@ -62,6 +62,7 @@ TEST(RawHtmlTest, BlocksShowTheirText) {
        "<p>\n  spread   over\n\tlines  <b> bold </b> end \n</p>\n",
        {"spread over lines {b}bold {/b}end"}},
       {"entities", "<p>Tom &amp; Jerry &lt;3 caf&eacute;</p>\n", {"Tom & Jerry <3 café"}},
+      {"no-break spaces stay, but not at the end", "<p>a&nbsp;b &nbsp;</p>\n", {"a\u00A0b"}},
       {"emphasis, code and a link with its note",
        "<p><strong>S</strong> <i>i</i> <code>c  d</code> <kbd>Ctrl</kbd> "
        "<a href=\"https://example.org/x?a=1&amp;b=2\">site</a></p>\n",
@@ -137,6 +138,9 @@ TEST(RawHtmlTest, TablesAreDrawnAsMarkdownTables) {
       {"a tag in a cell of a Markdown table",
        "| a |\n|---|\n| x<br>y |\n",
        {"┌───┐", "│ {b}a{/b} │", "├───┤", "│ x │", "│ y │", "└───┘"}},
+      {"cells that hold Markdown: the Markdown stands as it is, the empty table goes",
+       "<table>\n<tr>\n<td>\n\n**Bold** text\n\n</td>\n</tr>\n</table>\n\nafter\n",
+       {"{b}Bold{/b} text", "", "after"}},
       {"what stands in a table but in no cell comes before it",
        "<table>stray<tr><td>a</td></tr></table>\n",
        {"stray", "", "┌───┐", "│ a │", "└───┘"}},

@@ -352,7 +352,9 @@ cmark_node* EmptyTable(size_t rows, const std::vector<char>& aligns) {
   return table;
 }
 
-void FillRow(Builder& b, const HtmlRow& row, bool header_row, cmark_node* cell) {
+// Fills the cells of a row; whether any shows anything.
+bool FillRow(Builder& b, const HtmlRow& row, bool header_row, cmark_node* cell) {
+  bool shows = false;
   for (const HtmlCell& c : row.cells) {
     if (!cell) break;
     const FillingCell filling(cell);
@@ -363,9 +365,10 @@ void FillRow(Builder& b, const HtmlRow& row, bool header_row, cmark_node* cell) 
     b.echo = Words(Content(c.element));
     InlineChildren(b, c.element, into, cell);
     b.echo.clear();
-    FinishInlines(cell);
+    shows = FinishInlines(cell) || shows;
     for (size_t k = 0; k < c.span && cell; ++k) cell = cmark_node_next(cell);
   }
+  return shows;
 }
 
 void LayOutTable(Builder& b, const xmlNode* e, Flow& f) {
@@ -402,10 +405,14 @@ void LayOutTable(Builder& b, const xmlNode* e, Flow& f) {
   cmark_node* table = Append(f.container, EmptyTable(t.rows.size(), aligns));
   cmark_node* row = cmark_node_first_child(table);
   cmark_gfm_extensions_set_table_row_is_header(row, t.rows[0].header);
+  bool shows = false;
   for (const HtmlRow& r : t.rows) {
-    FillRow(b, r, &r == &t.rows[0] && r.header, cmark_node_first_child(row));
+    shows = FillRow(b, r, &r == &t.rows[0] && r.header, cmark_node_first_child(row)) || shows;
     row = cmark_node_next(row);
   }
+  // A table of empty cells (its cells' Markdown follows the HTML block that
+  // opens them) shows nothing.
+  if (!shows) Free(table);
 }
 
 // ---- Blocks ----------------------------------------------------------------------

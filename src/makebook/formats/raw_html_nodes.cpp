@@ -41,15 +41,19 @@ void DropLeadingBreaks(cmark_node* top) {
   }
 }
 
-// Blanks and line breaks at the end of a paragraph, heading or cell show
-// nothing, inside a link or emphasis too.
+constexpr std::string_view kNoBreakSpace = "\u00A0";
+
+// Blanks (no-break spaces too) and line breaks at the end of a paragraph,
+// heading or cell show nothing, inside a link or emphasis too.
 void DropTrailingBlanks(cmark_node* top) {
   while (cmark_node_last_child(top)) {
     cmark_node* last = DeepestLast(top);
     const cmark_node_type type = TypeOf(last);
     if (type == CMARK_NODE_TEXT) {
       std::string text(Literal(last));
-      while (!text.empty() && IsSpace(text.back())) text.pop_back();
+      while (!text.empty() && (IsSpace(text.back()) || text.ends_with(kNoBreakSpace))) {
+        text.resize(IsSpace(text.back()) ? text.size() - 1 : text.size() - kNoBreakSpace.size());
+      }
       if (!text.empty()) {
         cmark_node_set_literal(last, text.c_str());
         return;
