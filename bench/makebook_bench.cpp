@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "makebook/check.h"
-#include "makebook/image.h"
+#include "makebook/image/check.h"
+#include "makebook/image/image.h"
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
 

@@ -42,10 +42,8 @@ void BM_WholeBookSearchWithoutMatch(benchmark::State& state) {
   viewer::Viewer v{book, scr, os.services, {}};
   v.state.LineCount = manuscript::LineCount(book);
   v.state.OutputRange = {1, v.state.LineCount};
-  v.search.SearchText = "nowhere";
-  v.search.SearchKey = "NOWHERE";
   for (auto _ : state) {
-    const search::ScanResult result = search::ScanForKey(v, 1);
+    const search::ScanResult result = search::ScanForKey(v, "NOWHERE", 1);
     if (result.outcome != search::ScanResult::Outcome::kNotFound) {
       state.SkipWithError("the scan did not run to the end without a match");
       break;

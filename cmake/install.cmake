@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 # and its help names the installed book-format.md when it runs from there.
 set(BOOK_INSTALL_DEFINITIONS BOOK_INSTALL_BINDIR="${CMAKE_INSTALL_FULL_BINDIR}"
   BOOK_INSTALL_DOCDIR="${CMAKE_INSTALL_FULL_DOCDIR}")
-target_compile_definitions(makebook_lib PRIVATE ${BOOK_INSTALL_DEFINITIONS})
+target_compile_definitions(makebook_cli PRIVATE ${BOOK_INSTALL_DEFINITIONS})
 if(TARGET makebook_tests)
   target_compile_definitions(makebook_tests PRIVATE ${BOOK_INSTALL_DEFINITIONS})
 endif()

@@ -49,6 +49,19 @@ struct Manuscript {
   std::array<std::string, layout::kSectionNameMax> section_names;
 };
 
+// The book as the run's swap image holds it, handed to io (its writer or its
+// reader): the block (written whole; read back, it must be the same) and
+// the fields changed in memory. The binding names each field, so a field
+// added to the struct and not here does not compile.
+template <class Io>
+void Transfer(Io& io, Manuscript& m) {
+  auto& [block, colour_scheme, menu_style, section_names] = m;
+  io.Block(block);
+  io.Byte(colour_scheme);
+  io.Byte(menu_style);
+  for (std::string& name : section_names) io.Text(name);
+}
+
 // Takes a block of exactly layout::kBlockSize bytes (anything else gives an
 // empty book of one empty line) and fills the in-memory fields from it.
 Manuscript Open(std::span<const uint8_t> block);

@@ -39,12 +39,7 @@ bool AskOutputRange(viewer::Viewer& v) {
           .attr = v.state.PromptAttr,
           .back = 2,
           .accepted = "\rWSC\x1b"});
-  if (viewer::RunIsOver(v)) return false;
-  if (key == platform::keys::kEsc.code) {
-    v.state.LastPromptKey = platform::keys::kEsc;
-    return false;
-  }
-  v.state.LastPromptKey = platform::keys::kNoKey;
+  if (viewer::RunIsOver(v) || key == platform::keys::kEsc.code) return false;
   v.state.OutputRange = RangeOfAnswer(v, key == '\r' ? 'S' : key);
   return true;
 }

@@ -52,11 +52,13 @@ bool MayOverwrite(viewer::Viewer& v) {
 
 // The file name the reader confirms, or nothing after Esc; LastFileName
 // takes a confirmed name that is not empty.
-std::optional<std::string> AskFileName(viewer::Viewer& v) {
-  std::string name = viewer::PromptLine(v, "Filename to send to: ", v.output.LastFileName);
-  if (viewer::RunIsOver(v) || v.state.LastPromptKey == platform::keys::kEsc) return std::nullopt;
+std::optional<std::string> AskFileName(viewer::Viewer& v, OutputState& st) {
+  const viewer::PromptAnswer answer =
+      viewer::PromptLine(v, "Filename to send to: ", st.LastFileName);
+  if (viewer::RunIsOver(v) || answer.Cancelled()) return std::nullopt;
+  std::string name = answer.text;
   if (name.size() > kFileNameMost) name.resize(kFileNameMost);
-  if (!name.empty()) v.output.LastFileName = name;
+  if (!name.empty()) st.LastFileName = name;
   return name;
 }
 
@@ -136,9 +138,9 @@ bool WriteWholeBook(const manuscript::Manuscript& book, platform::OutputFile& ou
   return out.Close() && written;
 }
 
-void SendToFile(viewer::Viewer& v) {
+void SendToFile(viewer::Viewer& v, OutputState& st) {
   if (!AskOutputRange(v)) return;
-  const std::optional<std::string> name = AskFileName(v);
+  const std::optional<std::string> name = AskFileName(v, st);
   if (!name) return;
   platform::OutputFiles& files = v.os.output_files;
   if (!name->empty() && files.Exists(*name) && (!MayOverwrite(v) || viewer::RunIsOver(v))) return;

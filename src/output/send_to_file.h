@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "manuscript/manuscript.h"
+#include "output/output_state.h"
 #include "platform/output_files.h"
 #include "viewer/viewer.h"
 
@@ -45,6 +46,6 @@ bool WriteWholeBook(const manuscript::Manuscript& book, platform::OutputFile& ou
 // (also while a write waits for room), or the end of the run, removes the
 // file it made or cut (never a FIFO or a device; see OutputFile::Discard);
 // a write error is told and what was written stays.
-void SendToFile(viewer::Viewer& v);
+void SendToFile(viewer::Viewer& v, OutputState& st);
 
 }  // namespace output

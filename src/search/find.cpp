@@ -48,9 +48,9 @@ void ShowProgress(viewer::Viewer& v, int line, manuscript::LineRange range) {
                   viewer::NumberText(*percent, 3) + "%");
 }
 
-void HighlightMatch(viewer::Viewer& v, const ScanResult& match) {
+void HighlightMatch(viewer::Viewer& v, const SearchState& st, const ScanResult& match) {
   const int row = match.line - v.state.TopLine + 2;
-  const int length = static_cast<int>(v.search.SearchText.size());
+  const int length = static_cast<int>(st.SearchText.size());
   for (int j = match.position; j < match.position + length; ++j) {
     const int column = ScreenColumnOf(match.plain, j, match.drawing, manuscript::LeftMargin(v.book),
                                       v.state.SideScroll);
@@ -60,25 +60,25 @@ void HighlightMatch(viewer::Viewer& v, const ScanResult& match) {
   }
 }
 
-void ShowMatch(viewer::Viewer& v, const ScanResult& match) {
-  v.search.ResumeLine = static_cast<uint16_t>(match.line + 1);
+void ShowMatch(viewer::Viewer& v, SearchState& st, const ScanResult& match) {
+  st.ResumeLine = static_cast<uint16_t>(match.line + 1);
   v.state.TopLine = static_cast<uint16_t>(std::max(1, match.line - kLinesAboveMatch));
   viewer::RedrawPage(v);
-  HighlightMatch(v, match);
+  HighlightMatch(v, st, match);
 }
 
 // The miss stays on the bottom row for a while; keys pressed meanwhile wait
 // in the keyboard buffer.
-void ReportMiss(viewer::Viewer& v, bool repeat) {
+void ReportMiss(viewer::Viewer& v, const SearchState& st, bool repeat) {
   viewer::ClearStatusLine(v);
   screen::WriteCentred(v.screen, 1, platform::kColumns, BottomRow(v), kMessageColour, 0,
-                       UnsuccessfulMessage(repeat, v.search.GlobalSearch));
+                       UnsuccessfulMessage(repeat, st.GlobalSearch));
   screen::Present(v.screen);
   v.os.clock.SleepMs(kUnsuccessfulMs);
 }
 
-void Search(viewer::Viewer& v, int start_line, bool repeat) {
-  const ScanResult result = ScanForKey(v, start_line);
+void Search(viewer::Viewer& v, SearchState& st, int start_line, bool repeat) {
+  const ScanResult result = ScanForKey(v, st.SearchKey, start_line);
   if (viewer::RunIsOver(v)) return;
   if (result.outcome == ScanResult::Outcome::kAbandoned) {
     viewer::DrawTitleAndStatus(v);
@@ -86,17 +86,16 @@ void Search(viewer::Viewer& v, int start_line, bool repeat) {
     return;
   }
   if (result.outcome == ScanResult::Outcome::kFound) {
-    ShowMatch(v, result);
+    ShowMatch(v, st, result);
   } else {
-    ReportMiss(v, repeat);
+    ReportMiss(v, st, repeat);
   }
   viewer::DrawTitleAndStatus(v);
 }
 
 // " <G>lobal or <L>ocal search? " with the last choice as the default; false
 // when it was left with Esc.
-bool AskRange(viewer::Viewer& v) {
-  SearchState& st = v.search;
+bool AskRange(viewer::Viewer& v, SearchState& st) {
   const viewer::QuestionScope scope(v);
   const std::string text =
       std::string(" <G>lobal or <L>ocal search? ") + (st.GlobalSearch ? "G " : "L ");
@@ -107,7 +106,6 @@ bool AskRange(viewer::Viewer& v) {
                                             .any_key_kind = false});
   if (key == 'G') st.GlobalSearch = true;
   if (key == 'L') st.GlobalSearch = false;
-  if (key == platform::keys::kEsc.code) v.state.LastPromptKey = platform::keys::kEsc;
   return key != platform::keys::kEsc.code;
 }
 
@@ -136,7 +134,7 @@ std::string_view UnsuccessfulMessage(bool repeat, bool global) {
   return global ? "- Global search unsuccessful -" : "- Local search unsuccessful -";
 }
 
-ScanResult ScanForKey(viewer::Viewer& v, int start_line) {
+ScanResult ScanForKey(viewer::Viewer& v, std::string_view key, int start_line) {
   const manuscript::LineRange range = v.state.OutputRange;
   screen::WriteAt(v.screen, 1, BottomRow(v), v.state.PromptAttr, " Searching (    ) ");
   for (int line = start_line; line <= range.last; ++line) {
@@ -150,7 +148,7 @@ ScanResult ScanForKey(viewer::Viewer& v, int start_line) {
     }
     const auto n = static_cast<uint16_t>(line);
     std::string plain = manuscript::LineText(v.book, n, false);
-    const int position = FindKeyIn(plain, v.search.SearchKey);
+    const int position = FindKeyIn(plain, key);
     if (position > 0) {
       return {ScanResult::Outcome::kFound, n, position, std::move(plain),
               manuscript::IsDrawing(manuscript::KindOfLine(v.book, n))};
@@ -175,33 +173,30 @@ int ScreenColumnOf(std::string_view plain, int j, bool drawing, int left_margin,
   return column < first_shown ? 0 : column;
 }
 
-void FindText(viewer::Viewer& v) {
-  SearchState& st = v.search;
-  v.state.LastPromptKey = platform::keys::kNoKey;
+void FindText(viewer::Viewer& v, SearchState& st) {
   // The text is looked for as the book holds it, accented letters and box
   // drawing included.
-  std::string text =
+  viewer::PromptAnswer answer =
       viewer::PromptLine(v, "Text to find: ", st.SearchText, screen::FieldChars::kBookText);
   if (viewer::RunIsOver(v)) return;
-  if (text.size() > kSearchTextMost) text.resize(kSearchTextMost);
-  st.SearchText = std::move(text);
-  st.EnterRepeats = v.state.LastPromptKey != platform::keys::kEsc;
+  if (answer.text.size() > kSearchTextMost) answer.text.resize(kSearchTextMost);
+  st.SearchText = std::move(answer.text);
+  st.EnterRepeats = !answer.Cancelled();
   if (!st.EnterRepeats) {
     viewer::DrawTitleAndStatus(v);
     return;
   }
   st.SearchKey = screen::UpperString(st.SearchText);
-  const bool asked = AskRange(v);
+  const bool asked = AskRange(v, st);
   if (viewer::RunIsOver(v)) return;
   v.state.OutputRange = st.GlobalSearch ? manuscript::LineRange{1, v.state.LineCount}
                                         : manuscript::CurrentSectionRange(v.book, v.state.TopLine);
   if (!asked) return;
-  Search(v, v.state.OutputRange.first, false);
+  Search(v, st, v.state.OutputRange.first, false);
 }
 
-void RepeatSearch(viewer::Viewer& v) {
-  v.state.LastPromptKey = platform::keys::kNoKey;
-  Search(v, v.search.ResumeLine, true);
+void RepeatSearch(viewer::Viewer& v, SearchState& st) {
+  Search(v, st, st.ResumeLine, true);
 }
 
 }  // namespace search

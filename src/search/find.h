@@ -9,14 +9,15 @@
 #include <string_view>
 
 #include "manuscript/manuscript.h"
+#include "search/search_state.h"
 #include "viewer/viewer.h"
 
 namespace search {
 
 // F: asks for the text and the range, then searches.
-void FindText(viewer::Viewer& v);
+void FindText(viewer::Viewer& v, SearchState& st);
 // R (and Enter right after a search): searches on from ResumeLine.
-void RepeatSearch(viewer::Viewer& v);
+void RepeatSearch(viewer::Viewer& v, SearchState& st);
 
 inline constexpr size_t kSearchTextMost = 80;
 inline constexpr int kPollEvery = 80;         // lines between two looks at the keyboard
@@ -42,11 +43,11 @@ struct ScanResult {
   bool drawing = false;  // the line is a drawing line
 };
 
-// Looks for SearchKey from start_line to the last line of OutputRange, with
+// Looks for key (SearchKey) from start_line to the last line of OutputRange, with
 // " Searching (    ) " on the bottom row, the percentage in it and a look at
 // the keyboard at every line number that is a multiple of kPollEvery (a
 // plain Esc there abandons the scan).
-ScanResult ScanForKey(viewer::Viewer& v, int start_line);
+ScanResult ScanForKey(viewer::Viewer& v, std::string_view key, int start_line);
 
 // The screen column of character j (1-based) of a line's plain text, as the
 // page display puts it with the margin, the hidden prefix ("-C-" or an

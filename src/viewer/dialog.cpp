@@ -33,16 +33,16 @@ void WriteAtCursor(Viewer& v, std::string_view text) {
   screen::CursorTo(s, column + static_cast<int>(text.size()), row);
 }
 
-std::string PromptLine(Viewer& v, std::string_view prompt, std::string_view offered,
-                       screen::FieldChars chars) {
+PromptAnswer PromptLine(Viewer& v, std::string_view prompt, std::string_view offered,
+                        screen::FieldChars chars) {
   screen::Screen& s = v.screen;
   QuestionScope scope(v);
   screen::SetConsoleColour(s, v.state.PromptAttr);
-  std::string value(offered);
-  screen::PromptEdit(s, 1, v.state.ScreenRows, kPromptFieldWidth, " " + std::string(prompt), value,
-                     v.state.LastPromptKey, chars);
+  PromptAnswer answer{std::string(offered)};
+  screen::PromptEdit(s, 1, v.state.ScreenRows, kPromptFieldWidth, " " + std::string(prompt),
+                     answer.text, answer.exit_key, chars);
   screen::CursorTo(s, 1, 1);
-  return value;
+  return answer;
 }
 
 void WaitEscMessage(Viewer& v, std::string_view message) {

@@ -34,11 +34,18 @@ class QuestionScope {
 
 // text at the cursor in the console colour; the cursor moves after it.
 void WriteAtCursor(Viewer& v, std::string_view text);
-// " " + prompt and a 37-wide field holding offered; the edited text (offered
-// after Esc). The key that ended it is left in LastPromptKey. chars: what
-// the field takes (screen::FieldChars).
-std::string PromptLine(Viewer& v, std::string_view prompt, std::string_view offered,
-                       screen::FieldChars chars = screen::FieldChars::kTypeable);
+// What a prompt gives back: the edited text (the offered one after Esc) and
+// the key that ended it (Enter, Esc, Up or Down; kNoKey when the run ended
+// meanwhile).
+struct PromptAnswer {
+  std::string text;
+  platform::Key exit_key = platform::keys::kNoKey;
+  bool Cancelled() const { return exit_key == platform::keys::kEsc; }
+};
+// " " + prompt and a 37-wide field holding offered. chars: what the field
+// takes (screen::FieldChars).
+PromptAnswer PromptLine(Viewer& v, std::string_view prompt, std::string_view offered,
+                        screen::FieldChars chars = screen::FieldChars::kTypeable);
 // "  " + message + ".  Press Esc.  " in PromptAttr until a plain Esc.
 void WaitEscMessage(Viewer& v, std::string_view message);
 // " " + question + " ? (Y/N) " with answer as default; answer takes the reply.

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "makebook/decompile.h"
-#include "makebook/image.h"
-#include "makebook/source.h"
+#include "makebook/formats/decompile.h"
+#include "makebook/image/image.h"
+#include "makebook/source/source.h"
 #include "manuscript/line_decoding.h"
 #include "manuscript/manuscript.h"
 

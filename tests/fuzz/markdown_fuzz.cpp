@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "makebook/markdown.h"
-#include "makebook/source.h"
+#include "makebook/formats/markdown.h"
+#include "makebook/source/source.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "makebook/diagnostics.h"
-#include "makebook/image.h"
-#include "makebook/source.h"
+#include "makebook/image/image.h"
+#include "makebook/source/diagnostics.h"
+#include "makebook/source/source.h"
 #include "manuscript/manuscript.h"
 
 namespace makebook_test {

@@ -83,8 +83,8 @@ TEST(FindText, FoldsTheCaseOfAToZOnly) {
     ViewerHarness h(LinesBook({"first", c.stored, "last"}).Build());
     StartOnPage(h);
     Find(h, c.typed);
-    EXPECT_EQ(h.v.search.SearchText, c.typed);
-    EXPECT_EQ(h.v.search.ResumeLine, c.found ? 3 : 1);
+    EXPECT_EQ(h.run.search.SearchText, c.typed);
+    EXPECT_EQ(h.run.search.ResumeLine, c.found ? 3 : 1);
     EXPECT_EQ(h.clock.Sleeps(), c.found ? 0 : 1);
   }
 }
@@ -99,10 +99,10 @@ TEST(RepeatSearch, CharactersFrom128UpMatchOnlyThemselves) {
                       .Build());
   StartOnPage(h);
   Find(h, "first");
-  h.v.search.SearchText = "\x84";
-  h.v.search.SearchKey = "\x84";
+  h.run.search.SearchText = "\x84";
+  h.run.search.SearchKey = "\x84";
   h.Type("r");
-  EXPECT_EQ(h.v.search.ResumeLine, 4);
+  EXPECT_EQ(h.run.search.ResumeLine, 4);
   EXPECT_EQ(support::AttrRuns(h.mem(), 4), "07*6 30*1 07*73");
 }
 
@@ -123,11 +123,11 @@ TEST(FindText, TakesTypedCharactersFrom128UpAndFindsThemExactly) {
     h.terminal.PushChar(kEnter);  // a global search
   });
   h.Type("fcaf\x82");
-  EXPECT_EQ(h.v.search.SearchText, "caf\x82");
-  EXPECT_EQ(h.v.search.ResumeLine, 3);
+  EXPECT_EQ(h.run.search.SearchText, "caf\x82");
+  EXPECT_EQ(h.run.search.ResumeLine, 3);
   EXPECT_EQ(support::AttrRuns(h.mem(), 3), "07*2 30*4 07*74");
   h.Type("r");  // not the capital, whose accent is another code
-  EXPECT_EQ(h.v.search.ResumeLine, 5);
+  EXPECT_EQ(h.run.search.ResumeLine, 5);
 }
 
 TEST(FindText, FindsTextAcrossTwoFragmentsButNotAcrossLines) {
@@ -135,13 +135,13 @@ TEST(FindText, FindsTextAcrossTwoFragmentsButNotAcrossLines) {
   ViewerHarness h(LinesBook({"first", "x\x8B\x8Ey", "abc", "def"}).Build());
   StartOnPage(h);
   Find(h, "ons o");
-  EXPECT_EQ(h.v.search.ResumeLine, 3);
+  EXPECT_EQ(h.run.search.ResumeLine, 3);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 3), "xations of y");
   EXPECT_EQ(support::AttrRuns(h.mem(), 3), "07*4 30*5 07*71");
 
   Find(h, "cd");
   EXPECT_EQ(h.clock.Sleeps(), 1);
-  EXPECT_EQ(h.v.search.ResumeLine, 3);
+  EXPECT_EQ(h.run.search.ResumeLine, 3);
 }
 
 TEST(FindText, ShowsTheMatchTenLinesBelowTheTop) {
@@ -198,7 +198,7 @@ TEST(FindText, HighlightsExactlyTheShownCharacters) {
     StartOnPage(h);
     for (int i = 0; i < c.side_scroll; ++i) h.Press(platform::keys::kRight.code, true);
     Find(h, c.typed);
-    ASSERT_EQ(h.v.search.ResumeLine, 3);
+    ASSERT_EQ(h.run.search.ResumeLine, 3);
     EXPECT_EQ(support::RowTextTrimmed(h.mem(), 3), c.shown);
     EXPECT_EQ(support::AttrRuns(h.mem(), 3), c.runs);
     EXPECT_EQ(support::AttrRuns(h.mem(), 4), "07*80");
@@ -213,14 +213,14 @@ TEST(RepeatSearch, GoesOnAfterTheLineOfTheLastMatch) {
   Find(h, "word");
   EXPECT_EQ(support::AttrRuns(h.mem(), 2), "30*4 07*76");  // the first occurrence only
   h.Type("r");
-  EXPECT_EQ(h.v.search.ResumeLine, 4);
+  EXPECT_EQ(h.run.search.ResumeLine, 4);
   EXPECT_EQ(support::AttrRuns(h.mem(), 2), "07*80");
   EXPECT_EQ(support::AttrRuns(h.mem(), 4), "07*2 30*4 07*74");
   // Nothing after the last line of the range: the scan does nothing.
   h.Type("r");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, Centred("- Repeat (global) search unsuccessful -"));
-  EXPECT_EQ(h.v.search.ResumeLine, 4);
+  EXPECT_EQ(h.run.search.ResumeLine, 4);
   EXPECT_EQ(support::AttrRuns(h.mem(), 4), "07*2 30*4 07*74");  // the page as it was
   EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");
 }
@@ -229,14 +229,14 @@ TEST(RepeatSearch, StartsAfterTheLastMatchNotAfterAMiss) {
   ViewerHarness h(LinesBook({"word", "x", "word", "y"}).Build());
   StartOnPage(h);
   Find(h, "word");
-  EXPECT_EQ(h.v.search.ResumeLine, 2);
+  EXPECT_EQ(h.run.search.ResumeLine, 2);
   Find(h, "zzz");  // a miss over the whole book
-  EXPECT_EQ(h.v.search.ResumeLine, 2);
+  EXPECT_EQ(h.run.search.ResumeLine, 2);
   Find(h, "word", kEsc);  // the new text, but no search
-  EXPECT_EQ(h.v.search.SearchKey, "WORD");
-  EXPECT_EQ(h.v.search.ResumeLine, 2);
+  EXPECT_EQ(h.run.search.SearchKey, "WORD");
+  EXPECT_EQ(h.run.search.ResumeLine, 2);
   h.Type("r");
-  EXPECT_EQ(h.v.search.ResumeLine, 4);
+  EXPECT_EQ(h.run.search.ResumeLine, 4);
   EXPECT_EQ(support::AttrRuns(h.mem(), 4), "30*4 07*76");
 }
 
@@ -279,7 +279,7 @@ TEST(FindText, KeysPressedDuringTheMessageStayQueued) {
   Find(h, "zzz");
   EXPECT_EQ(h.clock.Sleeps(), 1);
   EXPECT_EQ(h.v.state.TopLine, 2);  // Down, read by the key loop after the message
-  EXPECT_FALSE(h.v.search.EnterRepeats);
+  EXPECT_FALSE(h.run.search.EnterRepeats);
 }
 
 TEST(FindText, AnEmptyTextFindsNothingAndIsNotRepeated) {
@@ -287,10 +287,10 @@ TEST(FindText, AnEmptyTextFindsNothingAndIsNotRepeated) {
   StartOnPage(h);
   Find(h, "");
   EXPECT_EQ(h.clock.Sleeps(), 1);
-  EXPECT_TRUE(h.v.search.EnterRepeats);
+  EXPECT_TRUE(h.run.search.EnterRepeats);
   h.Type(std::string(1, kEnter) + "r");
   EXPECT_EQ(h.clock.Sleeps(), 1);
-  EXPECT_EQ(h.v.search.ResumeLine, 1);
+  EXPECT_EQ(h.run.search.ResumeLine, 1);
 }
 
 TEST(FindText, EnterRepeatsUntilAnotherKey) {
@@ -302,12 +302,12 @@ TEST(FindText, EnterRepeatsUntilAnotherKey) {
   EXPECT_EQ(h.v.state.TopLine, 20);
   h.Type(std::string(1, kEnter));
   EXPECT_EQ(h.v.state.TopLine, 50);
-  EXPECT_EQ(h.v.search.ResumeLine, 61);
+  EXPECT_EQ(h.run.search.ResumeLine, 61);
   h.Press(platform::keys::kDown.code, true);
   EXPECT_EQ(h.v.state.TopLine, 51);
   h.Type(std::string(1, kEnter));
   EXPECT_EQ(h.v.state.TopLine, 51);
-  EXPECT_EQ(h.v.search.ResumeLine, 61);
+  EXPECT_EQ(h.run.search.ResumeLine, 61);
   h.Type("r");
   EXPECT_EQ(h.v.state.TopLine, 80);
 }
@@ -317,13 +317,13 @@ TEST(FindText, EscAtTheTextPromptChangesNothingButTheRepetition) {
   StartOnPage(h);
   Find(h, "word");
   h.Type(std::string("fother") + kEsc);
-  EXPECT_EQ(h.v.search.SearchText, "word");
-  EXPECT_EQ(h.v.search.SearchKey, "WORD");
-  EXPECT_FALSE(h.v.search.EnterRepeats);
-  EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kEsc);
-  EXPECT_EQ(h.v.search.ResumeLine, 2);
+  EXPECT_EQ(h.run.search.SearchText, "word");
+  EXPECT_EQ(h.run.search.SearchKey, "WORD");
+  EXPECT_FALSE(h.run.search.EnterRepeats);
+  EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");  // no range question after Esc
+  EXPECT_EQ(h.run.search.ResumeLine, 2);
   h.Type(std::string(1, kEnter));
-  EXPECT_EQ(h.v.search.ResumeLine, 2);
+  EXPECT_EQ(h.run.search.ResumeLine, 2);
 }
 
 TEST(FindText, RemembersTheRangeAnswerAndSharesTheRange) {
@@ -339,7 +339,7 @@ TEST(FindText, RemembersTheRangeAnswerAndSharesTheRange) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, Centred("- Local search unsuccessful -"));
   EXPECT_EQ(h.v.state.OutputRange, (manuscript::LineRange{1, 10}));
-  EXPECT_FALSE(h.v.search.GlobalSearch);
+  EXPECT_FALSE(h.run.search.GlobalSearch);
 
   h.WhenWaiting([&] {
     EXPECT_EQ(support::RowText(h.mem(), 25, 1, 31), " <G>lobal or <L>ocal search? L ");
@@ -352,15 +352,15 @@ TEST(FindText, RemembersTheRangeAnswerAndSharesTheRange) {
   h.Type(std::string("fword") + kEnter);
   EXPECT_EQ(messages.size(), 1u);  // no search after Esc
   EXPECT_FALSE(h.mem().CursorVisible());
-  EXPECT_TRUE(h.v.search.EnterRepeats);
+  EXPECT_TRUE(h.run.search.EnterRepeats);
 
   h.Press(platform::keys::kPgDn.code, true);  // TopLine 23: section C
   Find(h, "word", kEsc);
   EXPECT_EQ(h.v.state.OutputRange, (manuscript::LineRange{21, 30}));  // worked out after Esc
   Find(h, "word", 'g');
   EXPECT_EQ(h.v.state.OutputRange, (manuscript::LineRange{1, 30}));
-  EXPECT_EQ(h.v.search.ResumeLine, 26);
-  EXPECT_TRUE(h.v.search.GlobalSearch);
+  EXPECT_EQ(h.run.search.ResumeLine, 26);
+  EXPECT_TRUE(h.run.search.GlobalSearch);
 }
 
 TEST(FindText, ShowsProgressAndLooksForEscEveryEightiethLine) {
@@ -407,7 +407,7 @@ TEST(FindText, EscDuringTheScanGoesBackToThePage) {
     EXPECT_EQ(h.clock.Sleeps(), 0);
     if (c.abandoned) {
       EXPECT_EQ(h.v.state.TopLine, 2);
-      EXPECT_EQ(h.v.search.ResumeLine, 1);
+      EXPECT_EQ(h.run.search.ResumeLine, 1);
       EXPECT_EQ(support::ScreenText(h.mem(), 1, 25), page);
     } else {
       EXPECT_EQ(h.v.state.TopLine, 989);

@@ -43,8 +43,10 @@ TEST(PromptLine, EditsTheOfferedValue) {
     h.Start();
     const std::string status = support::RowText(h.mem(), 25);
     Queue(h, c.keys);
-    EXPECT_EQ(viewer::PromptLine(h.v, "Text to find: ", "abc"), c.result);
-    EXPECT_EQ(h.v.state.LastPromptKey, c.exit_key);
+    const viewer::PromptAnswer answer = viewer::PromptLine(h.v, "Text to find: ", "abc");
+    EXPECT_EQ(answer.text, c.result);
+    EXPECT_EQ(answer.exit_key, c.exit_key);
+    EXPECT_EQ(answer.Cancelled(), c.exit_key == platform::keys::kEsc);
     EXPECT_EQ(support::RowText(h.mem(), 25), status);
     EXPECT_FALSE(h.mem().CursorVisible());
     EXPECT_EQ(h.screen.console_attr, h.v.state.NormalAttr);
@@ -67,7 +69,7 @@ TEST(PromptLine, ShowsThePromptOverTheStatusLine) {
     EXPECT_EQ(h.mem().cursor_column, 19);
     h.terminal.PushChar(13);
   });
-  EXPECT_EQ(viewer::PromptLine(h.v, "Text to find: ", "abc"), "abc");
+  EXPECT_EQ(viewer::PromptLine(h.v, "Text to find: ", "abc").text, "abc");
 }
 
 TEST(WaitEscMessage, WaitsForAPlainEsc) {

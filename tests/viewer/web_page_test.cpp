@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "makebook/html.h"
-#include "makebook/image.h"
+#include "makebook/formats/html.h"
+#include "makebook/image/image.h"
 #include "support/viewer_harness.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "makebook/diagnostics.h"
+#include "makebook/source/diagnostics.h"
 
 struct cmark_node;
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "makebook/diagnostics.h"
+#include "makebook/source/diagnostics.h"
 
 struct cmark_node;
 

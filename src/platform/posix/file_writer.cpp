@@ -282,11 +282,17 @@ int Replace(const Target& target, std::span<const uint8_t> bytes, const WriteOpt
   return error;
 }
 
+// Done for 0, else failed with the reason of errno value error.
+WriteResult Outcome(int error) {
+  if (error == 0) return {};
+  return {WriteResult::Kind::kFailed, Reason(error)};
+}
+
 }  // namespace
 
-std::string WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
+WriteResult WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
                                const WriteOptions& options) {
-  if (path.empty()) return "the file name is empty";
+  if (path.empty()) return {WriteResult::Kind::kFailed, "the file name is empty"};
   // What path names, with the links followed by the kernel, which also knows
   // the links of /proc/self/fd (and so /dev/stdout) that stand for pipes.
   Target named;
@@ -294,27 +300,28 @@ std::string WriteFileReplacing(const std::string& path, std::span<const uint8_t>
   named.exists = ::stat(path.c_str(), &named.status) == 0;
   const mode_t type = named.status.st_mode & S_IFMT;
   if (named.exists && type != S_IFREG) {
-    if (type == S_IFDIR) return Reason(EISDIR);
+    if (type == S_IFDIR) return Outcome(EISDIR);
     if (type == S_IFBLK) {
-      return "it is a block device; only files, character devices, FIFOs and sockets are written";
+      return {WriteResult::Kind::kFailed,
+              "it is a block device; only files, character devices, FIFOs and sockets are "
+              "written"};
     }
     const int error = WriteStream(named, bytes);
-    if (error != EAGAIN) return error == 0 ? std::string() : Reason(error);
+    if (error != EAGAIN) return Outcome(error);
   }
   // A regular file, or none yet: replaced whole where the links lead.
   Target target;
   int error = Resolve(path, target);
   if (error == 0 && target.exists && !S_ISREG(target.status.st_mode)) error = EBUSY;
   if (error == 0 && target.exists && !options.force && WriteProtected(target)) {
-    return std::string(kWriteProtected);
+    return {WriteResult::Kind::kWriteProtected, "it is write-protected"};
   }
   if (error == 0) error = Replace(target, bytes, options);
-  return error == 0 ? std::string() : Reason(error);
+  return Outcome(error);
 }
 
-std::string WriteStandardOutput(std::span<const uint8_t> bytes) {
-  const int error = WriteAll(STDOUT_FILENO, bytes, nullptr);
-  return error == 0 ? std::string() : Reason(error);
+WriteResult WriteStandardOutput(std::span<const uint8_t> bytes) {
+  return Outcome(WriteAll(STDOUT_FILENO, bytes, nullptr));
 }
 
 }  // namespace platform

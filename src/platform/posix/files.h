@@ -26,8 +26,13 @@ struct WriteOptions {
   bool force = false;
 };
 
-// The answer of WriteFileReplacing for a write-protected file without force.
-inline constexpr std::string_view kWriteProtected = "it is write-protected";
+// What a write came to: done, or why not, with the kind of failure that a
+// caller may answer (a write-protected file is replaced when forced).
+struct WriteResult {
+  enum class Kind { kDone, kWriteProtected, kFailed };
+  Kind kind = Kind::kDone;
+  std::string error;  // why the file cannot be written, for a message; "" when done
+};
 
 // Writes bytes to path so that nobody ever sees a half-written file there,
 // the way Unix tools treat their output:
@@ -44,12 +49,13 @@ inline constexpr std::string_view kWriteProtected = "it is write-protected";
 //   temporary is gone again, then take their course (by default they end the
 //   program with their status); temporaries of ended processes that a
 //   SIGKILL left beside path are removed by the next write to path.
-// Returns why the file cannot be written, or "" on success.
-std::string WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
+// A write-protected file without force is kWriteProtected, any other failure
+// kFailed.
+WriteResult WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
                                const WriteOptions& options = {});
 
-// Writes bytes to the standard output; returns why it cannot, or "".
-std::string WriteStandardOutput(std::span<const uint8_t> bytes);
+// Writes bytes to the standard output.
+WriteResult WriteStandardOutput(std::span<const uint8_t> bytes);
 
 // The path of the running program, or "" when the system does not tell.
 std::string RunningProgramPath();

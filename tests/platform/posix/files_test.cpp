@@ -51,10 +51,18 @@ class FilesTest : public ::testing::Test {
   static void Put(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
   }
-  static std::string Write(const std::string& path, const std::string& text,
-                           const platform::WriteOptions& how = {}) {
+  static platform::WriteResult WriteResult(const std::string& path, const std::string& text,
+                                           const platform::WriteOptions& how = {}) {
     const auto* data = reinterpret_cast<const uint8_t*>(text.data());
     return platform::WriteFileReplacing(path, {data, text.size()}, how);
+  }
+  // Why the write failed, "" when it is done.
+  static std::string Write(const std::string& path, const std::string& text,
+                           const platform::WriteOptions& how = {}) {
+    const platform::WriteResult result = WriteResult(path, text, how);
+    EXPECT_EQ(result.kind == platform::WriteResult::Kind::kDone, result.error.empty())
+        << result.error;
+    return result.error;
   }
 
   static fs::perms Mode(const fs::path& path) {
@@ -110,16 +118,19 @@ TEST_F(FilesTest, OutputPathsAreTreatedAsUnixToolsTreatThem) {
     bool force;
     std::string error;
     std::string read_back;  // the file that must hold "new", when written
+    platform::WriteResult::Kind kind = platform::WriteResult::Kind::kDone;
   } cases[] = {
       {"a new file", "fresh", false, "", "fresh"},
       {"an existing file", "old", false, "", "old"},
       {"a link: its target is replaced", "link", false, "", "real/target"},
       {"a dangling link: its target is made", "dangling", false, "", "real/new"},
-      {"a write-protected file", "protected", false, "it is write-protected", ""},
+      {"a write-protected file", "protected", false, "it is write-protected", "",
+       platform::WriteResult::Kind::kWriteProtected},
       {"a write-protected file, forced", "protected", true, "", "protected"},
       {"a name of 250 characters", long_name, false, "", long_name},
-      {"a folder", "folder", false, "Is a directory", ""},
-      {"a file in a missing folder", "none/f", false, "No such file or directory", ""},
+      {"a folder", "folder", false, "Is a directory", "", platform::WriteResult::Kind::kFailed},
+      {"a file in a missing folder", "none/f", false, "No such file or directory", "",
+       platform::WriteResult::Kind::kFailed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +151,9 @@ TEST_F(FilesTest, OutputPathsAreTreatedAsUnixToolsTreatThem) {
     }
     std::sort(files.begin(), files.end());
 
-    EXPECT_EQ(Write(Path(c.path), "new", {0777, c.force}), c.error);
+    const platform::WriteResult result = WriteResult(Path(c.path), "new", {0777, c.force});
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.kind, c.kind);
     EXPECT_EQ(Files(), files);  // nothing left beside, links still links
     EXPECT_TRUE(fs::is_symlink(dir_ / "link"));
     const bool made = c.path == "dangling";

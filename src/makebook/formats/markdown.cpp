@@ -1,0 +1,802 @@
+#include "makebook/formats/markdown.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "makebook/formats/raw_html.h"
+#include "makebook/formats/text_cells.h"
+#include "makebook/source/text_codes.h"
+#include "makebook/source/transliterate.h"
+#include "makebook/source/utf8.h"
+#include "manuscript/layout.h"
+
+namespace makebook {
+namespace {
+
+namespace layout = manuscript::layout;
+
+constexpr int kScreenText = 78;  // columns of text with no margin: two spare
+constexpr size_t kNarrowestText = 20;
+constexpr int kMaxMargin = 80;
+constexpr std::u32string_view kBullet = U"• ";
+constexpr std::u32string_view kInnerBullet = U"∙ ";
+constexpr std::u32string_view kQuoteBar = U"│ ";
+
+// ---- Front matter ------------------------------------------------------------
+
+struct Setting {
+  std::string key;
+  std::vector<std::string> values;  // a list, or one value
+  int line = 0;
+};
+
+struct FrontMatter {
+  std::vector<Setting> settings;
+  size_t lines = 0;  // lines it takes, both "---" included; 0 when there is none
+};
+
+std::string_view Strip(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+std::string Unquoted(std::string_view s) {
+  s = Strip(s);
+  if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
+    s = s.substr(1, s.size() - 2);
+  }
+  return std::string(s);
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t newline = text.find('\n');
+    lines.push_back(text.substr(0, newline));
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+  }
+  return lines;
+}
+
+// Where the first comma outside quotes stands in a list's text (npos when
+// none): "a, b" and 'a, b' are one value.
+size_t ListComma(std::string_view list) {
+  char quote = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const char ch = list[i];
+    if (quote != 0) {
+      if (ch == quote) quote = 0;
+    } else if (ch == '"' || ch == '\'') {
+      quote = ch;
+    } else if (ch == ',') {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// "[a, b]" as a list; anything else as one value.
+std::vector<std::string> Values(std::string_view value) {
+  value = Strip(value);
+  if (!(value.starts_with('[') && value.ends_with(']'))) return {Unquoted(value)};
+  std::vector<std::string> out;
+  value = value.substr(1, value.size() - 2);
+  while (!Strip(value).empty()) {
+    const size_t comma = ListComma(value);
+    out.push_back(Unquoted(value.substr(0, comma)));
+    value.remove_prefix(comma == std::string_view::npos ? value.size() : comma + 1);
+  }
+  return out;
+}
+
+// A leading block between two "---" lines of "key: value" and of "key:"
+// followed by "- item" lines.
+FrontMatter ReadFrontMatter(const std::vector<std::string_view>& lines,
+                            std::vector<Diagnostic>& diagnostics) {
+  FrontMatter fm;
+  if (lines.empty() || Strip(lines[0]) != "---") return fm;
+  size_t end = 1;
+  while (end < lines.size() && Strip(lines[end]) != "---" && Strip(lines[end]) != "...") ++end;
+  if (end == lines.size()) return fm;  // no closing line: a thematic break
+  fm.lines = end + 1;
+  for (size_t i = 1; i < end; ++i) {
+    const std::string_view line = Strip(lines[i]);
+    const int number = static_cast<int>(i + 1);
+    if (line.empty() || line.starts_with('#')) continue;
+    if (line.starts_with("- ") && !fm.settings.empty()) {
+      fm.settings.back().values.push_back(Unquoted(line.substr(2)));
+      continue;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+      diagnostics.push_back(
+          {Diagnostic::Kind::kError, number, 0,
+           "the front matter takes \"key: value\" lines, not \"" + std::string(line) + "\""});
+      continue;
+    }
+    Setting s{std::string(Strip(line.substr(0, colon))), {}, number};
+    if (!Strip(line.substr(colon + 1)).empty()) s.values = Values(line.substr(colon + 1));
+    fm.settings.push_back(std::move(s));
+  }
+  return fm;
+}
+
+// ---- The converter --------------------------------------------------------------
+
+struct Container {
+  Cells first;  // in front of the container's first line
+  Cells rest;   // in front of every other line
+  bool first_used = false;
+};
+
+struct SeenAt {
+  int line = 0;
+  int column = 0;
+};
+
+// The address of a link, listed at the end of its section.
+struct Note {
+  std::string address;
+  int line = 0;  // of the Markdown, where the link first stands
+};
+
+// The Markdown line that a text comes from, for the "~" in it: in a text
+// line of the book "~" is the page-break mark, which the reader never sees.
+// kShownText marks the argument of a directive (a title, a section name),
+// which shows "~" as itself.
+constexpr int kShownText = 0;
+
+struct Converter {
+  std::vector<std::string_view> source_lines;  // of the Markdown
+  std::vector<std::string> lines;              // of the book source
+  std::vector<int> markdown_lines;
+  std::vector<Diagnostic> diagnostics;
+  std::map<char32_t, SeenAt> first_seen;  // every character of the Markdown, where it first stands
+  std::map<char32_t, SeenAt> unshown;     // the characters shown as "?"
+  std::map<int, int> lost_tildes;         // Markdown line: the "~" of its text
+  size_t width = kScreenText;
+  int margin = 0;
+  std::vector<Container> containers;
+  bool need_blank = false;  // a blank line before the next block
+  bool tight = false;       // inside an item of a tight list
+  int bullet_depth = 0;
+  int block_line = 0;  // of the block being laid out
+  int section_level = 0;
+  std::vector<Note> notes;  // of the links of this section
+};
+
+void Emit(Converter& c, std::string line, int markdown_line) {
+  c.lines.push_back(std::move(line));
+  c.markdown_lines.push_back(markdown_line);
+}
+
+void Warn(Converter& c, int line, std::string message) {
+  c.diagnostics.push_back({Diagnostic::Kind::kWarning, line, 0, std::move(message)});
+}
+
+// Whether a code can stand in a text line as the character it shows
+// wherever the wrapping puts it: not the codes of the line (emphasis, tab,
+// form feed, line end), nor the markers of raw and drawing lines, since a
+// wrapped line may start with any character.
+bool StandsInText(uint8_t code) {
+  return PlaceOf(code) == CodePlace::kAnywhere;
+}
+
+void AddChar(Converter& c, char32_t ch, Emphasis e, int line, Cells& out) {
+  if (ch == U'\t' || ch == U'\n') ch = U' ';
+  if (ch == U'~' && line != kShownText) ++c.lost_tildes[line];
+  const std::optional<uint8_t> code = ch < 0x20 || ch == 0x7F ? std::nullopt : Cp437Code(ch);
+  if (code && StandsInText(*code)) {
+    out.push_back({ch, e});
+  } else if (const auto replacement = Transliteration(ch)) {
+    for (char32_t r : *replacement) out.push_back({r, e});
+  } else {
+    const auto seen = c.first_seen.find(ch);
+    c.unshown.emplace(ch, seen != c.first_seen.end() ? seen->second : SeenAt{c.block_line, 0});
+    out.push_back({U'?', e});
+  }
+}
+
+// The text utf8 of Markdown line `line` (kShownText for a directive's
+// argument) as cells.
+void AddText(Converter& c, std::string_view utf8, Emphasis e, int line, Cells& out) {
+  for (size_t i = 0; i < utf8.size();) {
+    const Utf8Char u = DecodeUtf8(utf8, i);
+    AddChar(c, u.length == 0 ? U'\uFFFD' : u.code_point, e, line, out);
+    i += std::max<size_t>(u.length, 1);
+  }
+}
+
+// The Markdown line an inline node starts on. The parser gives none for
+// some (an address written bare, made a link by the autolink extension):
+// then the line where the nodes before it end, one more for each line break
+// after them; the block's line when nothing tells.
+int LineOf(const Converter& c, cmark_node* node) {
+  int breaks = 0;
+  bool before = false;  // n stands before node, not at it or around it
+  for (cmark_node* n = node; n;) {
+    const cmark_node_type type = cmark_node_get_type(n);
+    if (before && (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK)) {
+      ++breaks;
+    } else {
+      const int line = before ? cmark_node_get_end_line(n) : cmark_node_get_start_line(n);
+      if (line > 0) return line + breaks;
+    }
+    before = cmark_node_previous(n) != nullptr;
+    n = before ? cmark_node_previous(n) : cmark_node_parent(n);
+  }
+  return c.block_line;
+}
+
+std::string_view TypeName(cmark_node* node) {
+  return cmark_node_get_type_string(node);
+}
+
+std::string_view Literal(cmark_node* node) {
+  const char* text = cmark_node_get_literal(node);
+  return text ? text : "";
+}
+
+std::string PlainText(cmark_node* node) {
+  std::string out;
+  for (cmark_node* n = cmark_node_first_child(node); n; n = cmark_node_next(n)) {
+    const cmark_node_type type = cmark_node_get_type(n);
+    if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE) out += Literal(n);
+    if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) out += ' ';
+    out += PlainText(n);
+  }
+  return out;
+}
+
+// ---- Inlines --------------------------------------------------------------------
+
+void AddInlines(Converter& c, cmark_node* parent, Emphasis e, Cells& out);
+
+void AddNote(Converter& c, cmark_node* link, Emphasis e, Cells& out) {
+  const std::string url = cmark_node_get_url(link) ? cmark_node_get_url(link) : "";
+  const std::string text = PlainText(link);
+  if (url.empty() || url == text || url == "mailto:" + text) return;
+  auto it = std::find_if(c.notes.begin(), c.notes.end(),
+                         [&](const Note& note) { return note.address == url; });
+  const int line = LineOf(c, link);
+  if (it == c.notes.end()) it = c.notes.insert(c.notes.end(), {url, line});
+  AddText(c, "[" + std::to_string(it - c.notes.begin() + 1) + "]", e, line, out);
+}
+
+void AddInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
+  switch (cmark_node_get_type(n)) {
+    case CMARK_NODE_TEXT:
+      AddText(c, Literal(n), e, LineOf(c, n), out);
+      return;
+    case CMARK_NODE_SOFTBREAK:
+      out.push_back({U' ', e});
+      return;
+    case CMARK_NODE_LINEBREAK:
+      out.push_back({U'\n', e});
+      return;
+    case CMARK_NODE_CODE:
+      AddText(c, Literal(n), Emphasis::kUnderline, LineOf(c, n), out);
+      return;
+    case CMARK_NODE_EMPH:
+      AddInlines(c, n, Emphasis::kItalic, out);
+      return;
+    case CMARK_NODE_STRONG:
+      AddInlines(c, n, Emphasis::kBold, out);
+      return;
+    case CMARK_NODE_LINK:
+      AddInlines(c, n, Emphasis::kUnderline, out);
+      AddNote(c, n, e, out);
+      return;
+    case CMARK_NODE_IMAGE:
+      out.push_back({U'[', e});
+      AddInlines(c, n, e, out);
+      out.push_back({U']', e});
+      return;
+    default:
+      AddInlines(c, n, e, out);  // strikethrough: the text as it stands
+      return;
+  }
+}
+
+void AddInlines(Converter& c, cmark_node* parent, Emphasis e, Cells& out) {
+  for (cmark_node* n = cmark_node_first_child(parent); n; n = cmark_node_next(n)) {
+    AddInline(c, n, e, out);
+  }
+}
+
+Cells InlineCells(Converter& c, cmark_node* node, Emphasis e = Emphasis::kNone) {
+  Cells out;
+  AddInlines(c, node, e, out);
+  return out;
+}
+
+// ---- Lines and blocks -----------------------------------------------------------
+
+size_t PrefixWidth(const Converter& c) {
+  size_t width = 0;
+  for (const Container& k : c.containers) width += k.rest.size();
+  return width;
+}
+
+size_t TextWidth(const Converter& c) {
+  const size_t used = PrefixWidth(c);
+  return c.width > used + kNarrowestText ? c.width - used : kNarrowestText;
+}
+
+void EmitCells(Converter& c, const Cells& text) {
+  Cells line;
+  for (Container& k : c.containers) {
+    const Cells& prefix = k.first_used ? k.rest : k.first;
+    line.insert(line.end(), prefix.begin(), prefix.end());
+    k.first_used = true;
+  }
+  line.insert(line.end(), text.begin(), text.end());
+  Emit(c, SourceLine(line), c.block_line);
+}
+
+void EmitBlank(Converter& c) {
+  Cells line;
+  for (const Container& k : c.containers) line.insert(line.end(), k.rest.begin(), k.rest.end());
+  Emit(c, SourceLine(line), c.block_line);
+}
+
+void StartBlock(Converter& c, cmark_node* node) {
+  if (cmark_node_get_start_line(node) > 0) c.block_line = cmark_node_get_start_line(node);
+  if (c.need_blank) EmitBlank(c);
+  c.need_blank = false;
+}
+
+void EndBlock(Converter& c) {
+  c.need_blank = !c.tight;
+}
+
+void EmitWrapped(Converter& c, const Cells& cells) {
+  for (const Cells& line : Wrap(cells, TextWidth(c))) EmitCells(c, line);
+}
+
+void LayOutBlocks(Converter& c, cmark_node* parent);
+
+void LayOutCode(Converter& c, cmark_node* node) {
+  std::string_view code = Literal(node);
+  if (code.ends_with('\n')) code.remove_suffix(1);
+  // A fenced block's code starts on the line after the fence.
+  int fence_length = 0;
+  int fence_offset = 0;
+  char fence = 0;
+  int at =
+      LineOf(c, node) + (cmark_node_get_fenced(node, &fence_length, &fence_offset, &fence) ? 1 : 0);
+  for (std::string_view line : SplitLines(code)) {
+    std::string expanded;  // tabs to the next multiple of eight
+    size_t column = 0;
+    for (char ch : line) {
+      if (ch == '\t') {
+        const size_t to = (column / 8 + 1) * 8;
+        expanded.append(to - column, ' ');
+        column = to;
+      } else {
+        expanded.push_back(ch);
+        if ((static_cast<uint8_t>(ch) & 0xC0) != 0x80) ++column;
+      }
+    }
+    Cells cells = PlainCells(U"  ");
+    AddText(c, expanded, Emphasis::kNone, at++, cells);
+    EmitCells(c, cells);
+  }
+}
+
+void LayOutRule(Converter& c) {
+  if (!c.containers.empty()) {
+    EmitCells(c, Cells(TextWidth(c), Cell{U'─'}));
+    return;
+  }
+  const std::string rule = std::to_string(c.width) + "*─";
+  Emit(c, c.margin > 0 ? ".draw " + std::to_string(c.margin) + "*#20 " + rule : ".draw " + rule,
+       c.block_line);
+}
+
+Align AlignOf(uint8_t a) {
+  return a == 'r' ? Align::kRight : a == 'c' ? Align::kCentre : Align::kLeft;
+}
+
+void LayOutTable(Converter& c, cmark_node* table) {
+  const uint16_t columns = cmark_gfm_extensions_get_table_columns(table);
+  const uint8_t* alignments = cmark_gfm_extensions_get_table_alignments(table);
+  std::vector<Align> aligns;
+  for (uint16_t k = 0; k < columns; ++k) aligns.push_back(AlignOf(alignments ? alignments[k] : 0));
+  std::vector<std::vector<Cells>> rows;
+  for (cmark_node* row = cmark_node_first_child(table); row; row = cmark_node_next(row)) {
+    const bool header = cmark_gfm_extensions_get_table_row_is_header(row);
+    rows.emplace_back();
+    for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell)) {
+      rows.back().push_back(InlineCells(c, cell, header ? Emphasis::kBold : Emphasis::kNone));
+    }
+  }
+  cmark_node* first = cmark_node_first_child(table);
+  const bool header = first && cmark_gfm_extensions_get_table_row_is_header(first);
+  for (const Cells& line : DrawTable(rows, aligns, TextWidth(c), header)) EmitCells(c, line);
+}
+
+// The number of an item of an ordered list as the Markdown writes it (the
+// parser keeps only the first); the counted number when it cannot be read.
+std::string WrittenNumber(const Converter& c, cmark_node* item, int counted) {
+  const size_t line = static_cast<size_t>(cmark_node_get_start_line(item));
+  const size_t column = static_cast<size_t>(std::max(cmark_node_get_start_column(item), 1));
+  std::string digits;
+  if (line >= 1 && line <= c.source_lines.size()) {
+    std::string_view text = c.source_lines[line - 1];
+    for (size_t i = column - 1; i < text.size() && digits.size() < 9; ++i) {
+      if (text[i] >= '0' && text[i] <= '9') {
+        digits.push_back(text[i]);
+      } else if (!digits.empty() || text[i] != ' ') {
+        break;
+      }
+    }
+  }
+  return digits.empty() ? std::to_string(counted) : digits;
+}
+
+// The markers of a list's items, numbers right-aligned to the widest.
+std::vector<Cells> ItemMarkers(const Converter& c, cmark_node* list) {
+  std::vector<std::string> numbers;
+  size_t widest = 0;
+  int counted = cmark_node_get_list_start(list);
+  const bool ordered = cmark_node_get_list_type(list) == CMARK_ORDERED_LIST;
+  for (cmark_node* item = cmark_node_first_child(list); item; item = cmark_node_next(item)) {
+    numbers.push_back(ordered ? WrittenNumber(c, item, counted++) : "");
+    widest = std::max(widest, numbers.back().size());
+  }
+  const std::string delimiter = cmark_node_get_list_delim(list) == CMARK_PAREN_DELIM ? ") " : ". ";
+  std::vector<Cells> out;
+  size_t k = 0;
+  for (cmark_node* item = cmark_node_first_child(list); item; item = cmark_node_next(item), ++k) {
+    if (TypeName(item) == "tasklist") {
+      out.push_back(
+          PlainCells(cmark_gfm_extensions_get_tasklist_item_checked(item) ? U"[x] " : U"[ ] "));
+    } else if (!ordered) {
+      out.push_back(PlainCells(c.bullet_depth > 1 ? kInnerBullet : kBullet));
+    } else {
+      const std::string text =
+          std::string(widest - numbers[k].size(), ' ') + numbers[k] + delimiter;
+      out.push_back(PlainCells(std::u32string(text.begin(), text.end())));
+    }
+  }
+  return out;
+}
+
+void LayOutList(Converter& c, cmark_node* list) {
+  const bool bullets = cmark_node_get_list_type(list) == CMARK_BULLET_LIST;
+  const bool outer_tight = c.tight;
+  c.bullet_depth += bullets;
+  const std::vector<Cells> markers = ItemMarkers(c, list);
+  size_t k = 0;
+  for (cmark_node* item = cmark_node_first_child(list); item; item = cmark_node_next(item)) {
+    const Cells& marker = markers[k++];
+    c.containers.push_back({marker, Cells(marker.size(), Cell{}), false});
+    c.tight = cmark_node_get_list_tight(list);
+    LayOutBlocks(c, item);
+    if (!c.containers.back().first_used) EmitCells(c, {});  // an empty item
+    c.containers.pop_back();
+  }
+  c.bullet_depth -= bullets;
+  c.tight = outer_tight;
+}
+
+void LayOutHeading(Converter& c, cmark_node* node) {
+  EmitWrapped(c, InlineCells(c, node, Emphasis::kBold));
+  c.need_blank = false;
+}
+
+void LayOutBlock(Converter& c, cmark_node* node) {
+  const cmark_node_type type = cmark_node_get_type(node);
+  StartBlock(c, node);
+  switch (type) {
+    case CMARK_NODE_PARAGRAPH:
+      EmitWrapped(c, InlineCells(c, node));
+      break;
+    case CMARK_NODE_HEADING:
+      LayOutHeading(c, node);
+      return;
+    case CMARK_NODE_CODE_BLOCK:
+      LayOutCode(c, node);
+      break;
+    case CMARK_NODE_THEMATIC_BREAK:
+      LayOutRule(c);
+      break;
+    case CMARK_NODE_BLOCK_QUOTE: {
+      const Cells bar = PlainCells(kQuoteBar);
+      c.containers.push_back({bar, bar, false});
+      LayOutBlocks(c, node);
+      c.containers.pop_back();
+      break;
+    }
+    case CMARK_NODE_LIST:
+      LayOutList(c, node);
+      break;
+    default:
+      if (TypeName(node) == "table") LayOutTable(c, node);
+      break;
+  }
+  EndBlock(c);
+}
+
+void LayOutBlocks(Converter& c, cmark_node* parent) {
+  for (cmark_node* n = cmark_node_first_child(parent); n; n = cmark_node_next(n)) {
+    LayOutBlock(c, n);
+  }
+}
+
+// ---- Title, sections and notes --------------------------------------------------
+
+int HeadingLevel(cmark_node* n) {
+  return cmark_node_get_type(n) == CMARK_NODE_HEADING ? cmark_node_get_heading_level(n) : 0;
+}
+
+// Text for a directive's argument: titles and names hold any code, no forms.
+std::string FieldChars(Converter& c, const std::string& utf8) {
+  Cells cells;
+  AddText(c, utf8, Emphasis::kNone, kShownText, cells);
+  std::string out;
+  for (const Cell& cell : cells) AppendUtf8(out, cell.ch);
+  return std::string(Strip(out));
+}
+
+// What to do about too many headings of a level: the levels that would do,
+// else splitting the document.
+std::string SectionLevelAdvice(const std::map<int, std::vector<cmark_node*>>& by_level) {
+  std::string fits;
+  for (const auto& [level, headings] : by_level) {
+    if (headings.size() > layout::kSectionNameMax) continue;
+    fits += (fits.empty() ? "" : ", ") + ("level " + std::to_string(level) + " has ") +
+            std::to_string(headings.size()) + (headings.size() == 1 ? " heading" : " headings");
+  }
+  if (!fits.empty()) return "--sections-level N takes the sections from another level: " + fits;
+  return "split the Markdown into books of at most " + Grouped(layout::kSectionNameMax) +
+         " sections, or take a level without headings (--sections-level N) for a book without a "
+         "menu";
+}
+
+// The heading level that makes sections: the one asked for, else the
+// shallowest that occurs more than once; 0 for none. More headings than the
+// book has sections for is an error that says what would do instead.
+int SectionLevel(Converter& c, cmark_node* first, int asked) {
+  std::map<int, std::vector<cmark_node*>> by_level;
+  for (cmark_node* n = first; n; n = cmark_node_next(n)) {
+    if (HeadingLevel(n) > 0) by_level[HeadingLevel(n)].push_back(n);
+  }
+  int level = asked;
+  if (level == 0) {
+    for (const auto& [l, headings] : by_level) {
+      if (headings.size() > 1) {
+        level = l;
+        break;
+      }
+    }
+  }
+  const std::vector<cmark_node*>& headings = by_level[level];
+  if (headings.size() <= layout::kSectionNameMax) return level;
+  c.diagnostics.push_back({Diagnostic::Kind::kError,
+                           cmark_node_get_start_line(headings[layout::kSectionNameMax]), 0,
+                           std::to_string(headings.size()) + " headings of level " +
+                               std::to_string(level) + " would make " + Grouped(headings.size()) +
+                               " sections, " + Grouped(headings.size() - layout::kSectionNameMax) +
+                               " over the limit of " + Grouped(layout::kSectionNameMax) +
+                               " (the first one too many is here), so nothing is written; " +
+                               SectionLevelAdvice(by_level)});
+  return 0;
+}
+
+void FlushNotes(Converter& c) {
+  if (c.notes.empty()) return;
+  EmitBlank(c);
+  for (size_t i = 0; i < c.notes.size(); ++i) {
+    Cells line;
+    AddText(c, "[" + std::to_string(i + 1) + "] " + c.notes[i].address, Emphasis::kNone,
+            c.notes[i].line, line);
+    EmitCells(c, line);
+  }
+  c.notes.clear();
+  c.need_blank = true;
+}
+
+void StartSection(Converter& c, cmark_node* heading) {
+  FlushNotes(c);
+  c.block_line = cmark_node_get_start_line(heading);
+  Emit(c, ".section " + FieldChars(c, PlainText(heading)), c.block_line);
+  c.need_blank = false;
+  EmitWrapped(c, InlineCells(c, heading, Emphasis::kBold));
+  c.need_blank = true;
+}
+
+void LayOutDocument(Converter& c, cmark_node* document, bool title_from_heading) {
+  cmark_node* first = cmark_node_first_child(document);
+  if (title_from_heading) {
+    c.block_line = cmark_node_get_start_line(first);
+    EmitWrapped(c, InlineCells(c, first, Emphasis::kBold));
+    c.need_blank = true;
+    first = cmark_node_next(first);
+  }
+  for (cmark_node* n = first; n; n = cmark_node_next(n)) {
+    if (c.section_level > 0 && HeadingLevel(n) == c.section_level) {
+      StartSection(c, n);
+    } else {
+      LayOutBlock(c, n);
+    }
+  }
+  FlushNotes(c);
+}
+
+// ---- Settings -------------------------------------------------------------------
+
+// The front matter's settings as the directives of their names, then the
+// title that a leading heading gives; the title also heads the section menu
+// when no menu title is set.
+void EmitSettings(Converter& c, const FrontMatter& fm, const std::string& heading_title,
+                  int heading_line) {
+  static const std::set<std::string> kDirectives = {"title",  "menu-title", "colours", "menu-style",
+                                                    "margin", "output",     "info"};
+  std::optional<std::pair<std::string, int>> title;
+  if (!heading_title.empty()) title.emplace(heading_title, heading_line);
+  bool has_menu_title = false;
+  for (const Setting& s : fm.settings) {
+    if (!kDirectives.contains(s.key)) {
+      Warn(c, s.line, "the front matter setting \"" + s.key + "\" is not used");
+      continue;
+    }
+    has_menu_title = has_menu_title || s.key == "menu-title";
+    for (const std::string& v : s.values.empty() ? std::vector<std::string>{""} : s.values) {
+      const std::string arg = FieldChars(c, v);
+      if (s.key == "title" && !title) title.emplace(arg, s.line);
+      Emit(c, "." + s.key + (arg.empty() && s.key == "info" ? "" : " " + arg), s.line);
+    }
+  }
+  if (!heading_title.empty()) Emit(c, ".title " + heading_title, heading_line);
+  if (title && !has_menu_title) Emit(c, ".menu-title " + title->first, title->second);
+}
+
+int MarginOf(const FrontMatter& fm) {
+  for (const Setting& s : fm.settings) {
+    if (s.key != "margin" || s.values.size() != 1) continue;
+    const std::string& v = s.values[0];
+    const bool digits =
+        std::all_of(v.begin(), v.end(), [](char d) { return d >= '0' && d <= '9'; });
+    if (!v.empty() && v.size() <= 2 && digits) return std::min(std::stoi(v), kMaxMargin);
+  }
+  return 0;
+}
+
+bool HasSetting(const FrontMatter& fm, std::string_view key) {
+  return std::any_of(fm.settings.begin(), fm.settings.end(),
+                     [&](const Setting& s) { return s.key == key; });
+}
+
+void NoteFirstSeen(Converter& c, const std::vector<std::string_view>& lines) {
+  for (size_t l = 0; l < lines.size(); ++l) {
+    int column = 0;
+    for (size_t i = 0; i < lines[l].size();) {
+      const Utf8Char u = DecodeUtf8(lines[l], i);
+      ++column;
+      if (u.length == 0) {
+        c.first_seen.emplace(U'\uFFFD', SeenAt{static_cast<int>(l + 1), column});
+        ++i;
+        continue;
+      }
+      c.first_seen.emplace(u.code_point, SeenAt{static_cast<int>(l + 1), column});
+      i += u.length;
+    }
+  }
+}
+
+void WarnUnshown(Converter& c) {
+  std::vector<std::pair<char32_t, SeenAt>> unshown(c.unshown.begin(), c.unshown.end());
+  std::stable_sort(unshown.begin(), unshown.end(), [](const auto& a, const auto& b) {
+    return std::pair(a.second.line, a.second.column) < std::pair(b.second.line, b.second.column);
+  });
+  for (const auto& [ch, at] : unshown) {
+    std::string shown;
+    if (ch >= 0x20 && ch != 0x7F) shown = "\"", AppendUtf8(shown, ch), shown += "\" ";
+    c.diagnostics.push_back({Diagnostic::Kind::kWarning, at.line, at.column,
+                             shown + "(" + CodePointName(ch) +
+                                 ") has no code in code page 437 that a text line can hold; "
+                                 "it is shown as \"?\""});
+  }
+}
+
+// One warning for each Markdown line whose text holds a "~": the book has
+// no way to show one in a text line, and nobody writes one in Markdown to
+// break a printed page.
+void WarnLostTildes(Converter& c) {
+  for (const auto& [line, count] : c.lost_tildes) {
+    Warn(c, line,
+         (count == 1 ? std::string("the reader will not see this \"~\"")
+                     : "the reader will not see these " + std::to_string(count) + " \"~\"") +
+             ": in a book \"~\" is the page-break mark, which the screen does not show and files "
+             "leave out (printing begins a new page there)");
+  }
+}
+
+struct ParserDeleter {
+  void operator()(cmark_parser* p) const { cmark_parser_free(p); }
+};
+struct NodeDeleter {
+  void operator()(cmark_node* n) const { cmark_node_free(n); }
+};
+
+std::unique_ptr<cmark_node, NodeDeleter> Parse(const std::string& markdown) {
+  cmark_gfm_core_extensions_ensure_registered();
+  std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
+  for (const char* name : {"table", "strikethrough", "autolink", "tasklist"}) {
+    cmark_parser_attach_syntax_extension(parser.get(), cmark_find_syntax_extension(name));
+  }
+  cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
+  return std::unique_ptr<cmark_node, NodeDeleter>(cmark_parser_finish(parser.get()));
+}
+
+}  // namespace
+
+MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions& options) {
+  if (markdown.starts_with("\xEF\xBB\xBF")) markdown.remove_prefix(3);
+  Converter c;
+  const std::vector<std::string_view> lines = SplitLines(markdown);
+  c.source_lines = lines;
+  NoteFirstSeen(c, lines);
+  const FrontMatter fm = ReadFrontMatter(lines, c.diagnostics);
+  // The front matter's lines stay, emptied, so that lines keep their numbers.
+  std::string body(fm.lines, '\n');
+  for (size_t i = fm.lines; i < lines.size(); ++i) (body += lines[i]) += '\n';
+  const auto document = Parse(body);
+  ReplaceRawHtml(document.get(), c.diagnostics);
+  c.margin = MarginOf(fm);
+  c.width = options.width > 0 ? static_cast<size_t>(options.width)
+                              : static_cast<size_t>(std::max(kScreenText - c.margin, 1));
+  cmark_node* first = cmark_node_first_child(document.get());
+  const bool title_from_heading = !HasSetting(fm, "title") && first && HeadingLevel(first) == 1;
+  Emit(c, ".# Made from Markdown by makebook convert", 0);
+  EmitSettings(c, fm, title_from_heading ? FieldChars(c, PlainText(first)) : "",
+               title_from_heading ? cmark_node_get_start_line(first) : 0);
+  c.section_level =
+      SectionLevel(c, title_from_heading ? cmark_node_next(first) : first, options.sections_level);
+  LayOutDocument(c, document.get(), title_from_heading);
+  WarnUnshown(c);
+  WarnLostTildes(c);
+  MarkdownSource out;
+  for (const std::string& line : c.lines) (out.source += line) += '\n';
+  out.markdown_lines = std::move(c.markdown_lines);
+  out.diagnostics = std::move(c.diagnostics);
+  std::stable_sort(out.diagnostics.begin(), out.diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  return out;
+}
+
+MarkdownCompilation CompileMarkdown(std::string_view markdown, const MarkdownOptions& options) {
+  MarkdownSource converted = ConvertMarkdown(markdown, options);
+  MarkdownCompilation out;
+  out.compilation.diagnostics = converted.diagnostics;
+  if (!HasErrors(converted.diagnostics)) {
+    // Code blocks pass the screen's width on purpose: the reader scrolls.
+    // Every "~" of the text is warned about above, at its Markdown line.
+    Compilation compiled =
+        CompileBook(converted.source, {.width_warnings = false, .tilde_warnings = false});
+    out.compilation.block = std::move(compiled.block);
+    for (Diagnostic d : compiled.diagnostics) {
+      const size_t k = static_cast<size_t>(d.line);
+      d.line = k >= 1 && k <= converted.markdown_lines.size() ? converted.markdown_lines[k - 1] : 0;
+      d.column = 0;
+      out.compilation.diagnostics.push_back(std::move(d));
+    }
+  }
+  std::stable_sort(out.compilation.diagnostics.begin(), out.compilation.diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  out.source = std::move(converted.source);
+  return out;
+}
+
+}  // namespace makebook

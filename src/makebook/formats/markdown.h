@@ -1,0 +1,44 @@
+// Markdown (CommonMark with GitHub's tables, strikethrough, autolinks and
+// task lists) turned into a book source laid out for the 80-column screen:
+// sections from the headings, paragraphs wrapped, lists, quotes, code blocks,
+// tables drawn with box characters, link addresses as numbered notes.
+// docs/book-format.md ("From Markdown") gives the mapping.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "makebook/image/image.h"
+#include "makebook/source/diagnostics.h"
+
+namespace makebook {
+
+struct MarkdownOptions {
+  int width = 0;           // --width: columns for the text; 0: 78 less the margin
+  int sections_level = 0;  // --sections-level: 0 picks the level by itself
+};
+
+struct MarkdownSource {
+  std::string source;  // the book source, UTF-8
+  // The Markdown line each source line comes from (entry k - 1 for source
+  // line k), 0 for a line that comes from no one line.
+  std::vector<int> markdown_lines;
+  std::vector<Diagnostic> diagnostics;  // at Markdown lines, in line order
+};
+
+// Lays out a Markdown text as a book source. Characters that code page 437
+// lacks become their nearest form, or "?" with one warning per character.
+MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions& options);
+
+struct MarkdownCompilation {
+  std::string source;       // as ConvertMarkdown gives it
+  Compilation compilation;  // of that source; diagnostics at Markdown lines
+};
+
+// What "makebook image NOTES.md" does: converts, then compiles the source;
+// every message names the Markdown line (the column is left out, since the
+// source's columns are not the Markdown's).
+MarkdownCompilation CompileMarkdown(std::string_view markdown, const MarkdownOptions& options);
+
+}  // namespace makebook

@@ -1,0 +1,464 @@
+// Markdown into a book source: the layout of every construct against a
+// reviewed source, the limits and messages at Markdown lines, characters
+// that code page 437 lacks, and the line breaking and tables underneath.
+#include "makebook/formats/markdown.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "makebook/formats/text_cells.h"
+#include "makebook/source/transliterate.h"
+#include "makebook/source/utf8.h"
+#include "test_helpers.h"
+
+namespace {
+
+using makebook::Cells;
+using makebook::CompileMarkdown;
+using makebook::ConvertMarkdown;
+using makebook::MarkdownOptions;
+using makebook_test::Messages;
+using makebook_test::ReadText;
+using makebook_test::SourcePath;
+
+std::string Fixture(const std::string& name) {
+  return ReadText(SourcePath("tests/makebook/markdown/" + name));
+}
+
+std::vector<std::string> ConvertMessages(const std::string& markdown,
+                                         const MarkdownOptions& options = {}) {
+  return Messages(CompileMarkdown(markdown, options).compilation.diagnostics);
+}
+
+// The book source lines of a Markdown text, the leading comment and settings left out.
+std::vector<std::string> TextLines(const std::string& markdown,
+                                   const MarkdownOptions& options = {}) {
+  std::vector<std::string> out;
+  const std::string source = ConvertMarkdown(markdown, options).source;
+  size_t at = 0;
+  while (at < source.size()) {
+    const size_t end = source.find('\n', at);
+    const std::string line = source.substr(at, end - at);
+    at = end + 1;
+    const bool setting = line.starts_with(".#") || line.starts_with(".title") ||
+                         line.starts_with(".menu-title") || line.starts_with(".margin");
+    if (!setting) out.push_back(line);
+  }
+  return out;
+}
+
+TEST(MarkdownTest, FixturesGiveTheirReviewedSource) {
+  const struct {
+    const char* markdown;
+    const char* source;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"every_construct.md", "every_construct.book", {}},
+      {"wide_table.md", "wide_table.book", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.markdown);
+    const makebook::MarkdownCompilation built = CompileMarkdown(Fixture(c.markdown), {});
+    EXPECT_EQ(built.source, Fixture(c.source));
+    EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
+    // Building the source gives the same image.
+    const std::vector<uint8_t> from_source = makebook::CompileBook(built.source).block;
+    ASSERT_FALSE(from_source.empty());
+    EXPECT_EQ(built.compilation.block, from_source);
+  }
+}
+
+TEST(MarkdownTest, EveryLineFitsTheScreen) {
+  const struct {
+    const char* name;
+    std::string markdown;
+    MarkdownOptions options;
+    size_t width;
+  } cases[] = {
+      {"every construct", Fixture("every_construct.md"), {}, 78},
+      {"wide table", Fixture("wide_table.md"), {}, 78},
+      {"wide table at 50", Fixture("wide_table.md"), {50, 0}, 50},
+      {"margin 8",
+       "---\nmargin: 8\n---\n" + std::string(40, 'x') + std::string(200, ' ') + "y\n" +
+           Fixture("wide_table.md").substr(12),
+       {},
+       70},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, c.options);
+    ASSERT_FALSE(built.compilation.block.empty()) << Messages(built.compilation.diagnostics)[0];
+    const makebook::Book book = makebook::ParseBook(built.source).book;
+    for (const makebook::StoredLine& line : book.lines) {
+      size_t shown = 0;
+      for (char ch : line.text) shown += !manuscript::IsEmphasisCode(static_cast<uint8_t>(ch));
+      EXPECT_LE(shown, c.width) << makebook::Cp437ToUtf8(line.text);
+    }
+  }
+}
+
+TEST(MarkdownTest, TitleAndSections) {
+  const struct {
+    const char* name;
+    std::string markdown;
+    MarkdownOptions options;
+    std::vector<std::string> sections;
+    std::string title;
+  } cases[] = {
+      {"a leading level-1 heading is the title",
+       "# Guide\n\n## A\n\nx\n\n## B\n\ny\n",
+       {},
+       {"A", "B"},
+       "Guide"},
+      {"a level-1 heading later is no title",
+       "Intro.\n\n# Guide\n\n## A\n\nx\n\n## B\n\ny\n",
+       {},
+       {"A", "B"},
+       ""},
+      {"a level that occurs once makes no sections",
+       "# T\n\n## Only\n\n### a\n\nx\n\n### b\n\ny\n",
+       {},
+       {"a", "b"},
+       "T"},
+      {"no repeated level, no sections", "# T\n\n## One\n\nx\n", {}, {}, "T"},
+      {"--sections-level picks the level",
+       "# T\n\n## A\n\n### a\n\nx\n\n## B\n\ny\n",
+       {0, 3},
+       {"a"},
+       "T"},
+      {"the front matter title wins",
+       "---\ntitle: Set\n---\n# Heading\n\n# Two\n\nx\n",
+       {},
+       {"Heading", "Two"},
+       "Set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, c.options);
+    ASSERT_FALSE(built.compilation.block.empty()) << built.source;
+    const makebook::Book book = makebook::ParseBook(built.source).book;
+    std::vector<std::string> names;
+    for (const auto& s : book.sections) names.push_back(s.name.text);
+    EXPECT_EQ(names, c.sections);
+    EXPECT_EQ(book.running_title, c.title);
+    if (!c.title.empty()) {
+      ASSERT_EQ(book.menu_titles.size(), 1u);
+      EXPECT_EQ(book.menu_titles[0].text, c.title);
+    }
+  }
+}
+
+TEST(MarkdownTest, FrontMatterLists) {
+  const struct {
+    const char* name;
+    std::string front_matter;
+    std::vector<std::string> menu_titles;
+  } cases[] = {
+      {"a list in brackets", "menu-title: [One, Two]", {"One", "Two"}},
+      {"quotes keep a comma",
+       "menu-title: [\"One, more\", 'Two, too', Three]",
+       {"One, more", "Two, too", "Three"}},
+      {"item lines", "menu-title:\n  - \"One, more\"\n  - Two", {"One, more", "Two"}},
+      {"one value", "menu-title: One, more", {"One, more"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built =
+        CompileMarkdown("---\n" + c.front_matter + "\n---\ntext\n", {});
+    ASSERT_FALSE(built.compilation.block.empty()) << built.source;
+    std::vector<std::string> titles;
+    for (const auto& t : makebook::ParseBook(built.source).book.menu_titles) {
+      titles.push_back(t.text);
+    }
+    EXPECT_EQ(titles, c.menu_titles);
+  }
+}
+
+// After the title, two level-1 headings, one of level 3, then 57 of level 2
+// from line 9 on, the 57th at line 121.
+std::string ManySections() {
+  std::string out = "# Title\n\n# One\n\n### Deep\n\n# Two\n\n";
+  for (int i = 1; i <= 57; ++i) out += "## Part " + std::to_string(i) + "\n\n";
+  return out;
+}
+
+TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
+  const std::string unseen =
+      "the page-break mark, which the screen does not show and files leave out (printing begins "
+      "a new page there)";
+  const std::string one_tilde =
+      ": warning: the reader will not see this \"~\": in a book \"~\" is " + unseen;
+  const auto tildes = [&](int count) {
+    return ": warning: the reader will not see these " + std::to_string(count) +
+           " \"~\": in a book \"~\" is " + unseen;
+  };
+  const struct {
+    const char* name;
+    std::string markdown;
+    MarkdownOptions options;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"too many sections",
+       Fixture("too_many_sections.md"),
+       {},
+       {"book:227: error: 57 headings of level 2 would make 57 sections, 1 over the limit of 56 "
+        "(the first one too many is here), so nothing is written; split the Markdown into books "
+        "of at most 56 sections, or take a level without headings (--sections-level N) for a "
+        "book without a menu"}},
+      {"too many sections, another level asked for", Fixture("too_many_sections.md"), {0, 1}, {}},
+      {"too many sections, levels that would do",
+       ManySections(),
+       {0, 2},
+       {"book:121: error: 57 headings of level 2 would make 57 sections, 1 over the limit of 56 "
+        "(the first one too many is here), so nothing is written; --sections-level N takes the "
+        "sections from another level: level 1 has 2 headings, level 3 has 1 heading"}},
+      {"a title too long",
+       "\n# A title of thirty-three letters\n",
+       {},
+       {"book:2: error: the title is 31 characters long, 1 over the limit of 30"}},
+      {"a section name too long",
+       "# T\n\n## A\n\nx\n\n## " + std::string(41, 'n') + "\n\ny\n",
+       {},
+       {"book:7: error: a section name is 41 characters long, 1 over the limit of 40"}},
+      {"a bad front matter value",
+       "---\ncolours: 19\nmargin: 2\n---\nx\n",
+       {},
+       {"book:2: error: .colours takes a number from 0 to 18, not \"19\""}},
+      {"an unknown front matter setting",
+       "---\nauthor: me\n---\nx\n",
+       {},
+       {"book:2: warning: the front matter setting \"author\" is not used"}},
+      {"four menu titles",
+       "---\nmenu-title: [a, b, c, d]\n---\nx\n",
+       {},
+       {"book:2: error: 4 menu titles, 1 over the limit of 3 (the first one too many is here)"}},
+      {"an empty document",
+       "",
+       {},
+       {"book: error: the book has no stored lines; it needs at least one"}},
+      {"a tilde between blanks", "about 5 ~ 6\n", {}, {"book:1" + one_tilde}},
+      {"a tilde alone in a paragraph", "a\n\n~\n", {}, {"book:3" + one_tilde}},
+      {"a tilde in a path", "see ~/bin\n", {}, {"book:1" + one_tilde}},
+      {"the line of a paragraph that holds it", "one\ntwo ~ three ~\n", {}, {"book:2" + tildes(2)}},
+      {"code spans and the lines of a code block",
+       "run `cd ~`\n\n```\ncd ~\nls\nls ~ ~/x\n```\n\n    ~\n",
+       {},
+       {"book:1" + one_tilde, "book:4" + one_tilde, "book:6" + tildes(2), "book:9" + one_tilde}},
+      {"escaped and as an entity", "\\~ and &#126;\n", {}, {"book:1" + tildes(2)}},
+      {"a table cell and a list item",
+       "| a~ |\n|---|\n| b |\n\n- x\n- y ~\n",
+       {},
+       {"book:1" + one_tilde, "book:6" + one_tilde}},
+      {"a link address in the notes", "[home](https://x.org/~me)\n", {}, {"book:1" + one_tilde}},
+      {"a bare address after a line break",
+       "one\ntwo https://y.org/~you\n",
+       {},
+       {"book:2" + one_tilde}},
+      {"a heading's bold line, not its section name",
+       "# T\n\n## A ~ B\n\nx\n\n## C\n\ny\n",
+       {},
+       {"book:3" + one_tilde}},
+      {"titles and information lines show it",
+       "---\ntitle: a~b\ninfo: [x ~ y]\n---\ntext\n",
+       {},
+       {}},
+      {"strikethrough and a tilde fence are no text", "~~gone~~ x\n\n~~~\ncode\n~~~\n", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ConvertMessages(c.markdown, c.options), c.messages);
+  }
+}
+
+TEST(MarkdownTest, TooManyLinesAndBytesSayHowFarOver) {
+  std::string markdown;
+  for (int i = 0; i < 8500; ++i)
+    markdown += "- a\n- b\n\n* c\n\n";  // five lines, five stored lines
+  EXPECT_EQ(ConvertMessages(markdown),
+            (std::vector<std::string>{
+                "book:16801: error: the book has 42,499 lines, 25,699 over the limit of 16,800 "
+                "(line 16,801 is here)",
+                "book:24812: error: the text takes 110,499 bytes, 45,987 over the limit of 64,512 "
+                "(this line passes the limit)"}));
+}
+
+TEST(MarkdownTest, CharactersWithoutACodeBecomeQuestionMarks) {
+  const makebook::MarkdownCompilation built = CompileMarkdown(Fixture("non_cp437.md"), {});
+  EXPECT_EQ(Messages(built.compilation.diagnostics),
+            (std::vector<std::string>{
+                "book:3:11: warning: \"☃\" (U+2603) has no code in code page 437 that a text "
+                "line can hold; it is shown as \"?\"",
+                "book:3:25: warning: \"♥\" (U+2665) has no code in code page 437 that a text "
+                "line can hold; it is shown as \"?\"",
+                "book:5:32: warning: \"🚀\" (U+1F680) has no code in code page 437 that a text "
+                "line can hold; it is shown as \"?\""}));
+  EXPECT_NE(built.source.find("A snowman ? and a heart ? and \"quotes\".\n"), std::string::npos);
+  EXPECT_FALSE(built.compilation.block.empty());
+}
+
+TEST(MarkdownTest, LinesThatTheSourceWouldReadOtherwise) {
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a leading dot", "\\.title x\n", {"..title x"}},
+      {"a dot after a hard break", "a\\\n.b\n", {"a", "..b"}},
+      {"a screen-only prefix", "-C- shown\n", {"{/b}-C- shown"}},
+      {"a link prefix", "[X:prog] shown\n", {"{/b}[X:prog] shown"}},
+      {"a brace", "{b}\n", {"{{b}"}},
+      {"nested emphasis", "**bold *both* bold**\n", {"{b}bold {i}both{b} bold{/b}"}},
+      {"a link inside bold", "**see [it](u)**\n", {"{b}see {u}it{b}[1]{/b}", "", "[1] u"}},
+      {"an autolink has no note", "<https://x.org>\n", {"{u}https://x.org{/u}"}},
+      {"a mail autolink has no note", "<a@b.org>\n", {"{u}a@b.org{/u}"}},
+      {"a code span keeps its blanks", "`a  b`\n", {"{u}a  b{/u}"}},
+      {"an image", "![alt text](p.png)\n", {"[alt text]"}},
+      {"a thematic break in a quote",
+       "> a\n>\n> ---\n",
+       {"│ a", "│",
+        "│ " +
+            [] {
+              std::string rule;
+              for (int i = 0; i < 76; ++i) rule += "─";
+              return rule;
+            }()}},
+      {"an empty item", "-\n- b\n", {"•", "• b"}},
+      {"a task in a nested list", "- a\n  - [x] b\n", {"• a", "  [x] b"}},
+      {"paren numbers", "3) c\n4) d\n", {"3) c", "4) d"}},
+      {"code in an item", "- a\n\n  ```\n  x\n  ```\n", {"• a", "", "    x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TextLines(c.markdown), c.lines);
+  }
+}
+
+// "←" and "☺" are the codes that mark coloured drawing lines and raw lines
+// when they stand first in a stored line; the wrapping may put any character
+// first, so Markdown shows them as "?" wherever they stand, and the book
+// still compiles.
+TEST(MarkdownTest, MarkersOfOtherLinesAreShownAsQuestionMarks) {
+  const std::string arrow =
+      "\"←\" (U+2190) has no code in code page 437 that a text line can "
+      "hold; it is shown as \"?\"";
+  const struct {
+    const char* name;
+    std::string markdown;
+    MarkdownOptions options;
+    std::vector<std::string> lines;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"a line starting with an arrow",
+       "← back\n",
+       {},
+       {"? back"},
+       {"book:1:1: warning: " + arrow}},
+      {"an arrow after a hard break",
+       "a\\\n← b\n",
+       {},
+       {"a", "? b"},
+       {"book:2:1: warning: " + arrow}},
+      {"an arrow wrapped to the start of a line",
+       "aaaa bbbb cccc dddd ← eeee\n",
+       {20, 0},
+       {"aaaa bbbb cccc dddd", "? eeee"},
+       {"book:1:21: warning: " + arrow}},
+      {"an arrow inside a line", "a ← b\n", {}, {"a ? b"}, {"book:1:3: warning: " + arrow}},
+      {"a line starting with a smile",
+       "☺ hi\n",
+       {},
+       {"? hi"},
+       {"book:1:1: warning: \"☺\" (U+263A) has no code in code page 437 that a text line "
+        "can hold; it is shown as \"?\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TextLines(c.markdown, c.options), c.lines);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, c.options);
+    EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
+    EXPECT_FALSE(built.compilation.block.empty());
+  }
+}
+
+TEST(MarkdownTest, ThematicBreakIsADrawingLineAcrossTheWidth) {
+  EXPECT_EQ(TextLines("a\n\n---\n"), (std::vector<std::string>{"a", "", ".draw 78*─"}));
+  EXPECT_EQ(TextLines("---\nmargin: 4\n---\n***\n"),
+            (std::vector<std::string>{".draw 4*#20 74*─"}));
+  EXPECT_EQ(TextLines("***\n", {30, 0}), (std::vector<std::string>{".draw 30*─"}));
+}
+
+TEST(WrapTest, BreaksAtBlanksCutsLongWordsAndKeepsForcedBreaks) {
+  const auto wrap = [](std::u32string_view text, size_t width) {
+    std::vector<std::string> out;
+    for (const Cells& line : makebook::Wrap(makebook::PlainCells(text), width)) {
+      out.push_back(makebook::SourceLine(line));
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::u32string text;
+    size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"fits", U"one two", 7, {"one two"}},
+      {"breaks at the last blank that fits", U"one two three", 8, {"one two", "three"}},
+      {"blanks at a break go", U"one    two", 3, {"one", "two"}},
+      {"a long word is cut", U"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+      {"a long word after a short one", U"a abcdef", 4, {"a", "abcd", "ef"}},
+      {"a forced break", U"a\nb", 10, {"a", "b"}},
+      {"no-break spaces hold", U"a\u00A0b\u00A0c d", 5, {"a\u00A0b\u00A0c", "d"}},
+      {"empty", U"", 10, {""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(wrap(c.text, c.width), c.lines);
+  }
+}
+
+TEST(DrawTableTest, ColumnsFitTheirCellsOrTheWidth) {
+  using makebook::Align;
+  const auto cells = [](std::u32string_view s) { return makebook::PlainCells(s); };
+  const auto draw = [](const std::vector<std::vector<Cells>>& rows, std::vector<Align> aligns,
+                       size_t width) {
+    std::vector<std::string> out;
+    for (const Cells& line : makebook::DrawTable(rows, aligns, width)) {
+      out.push_back(makebook::SourceLine(line));
+    }
+    return out;
+  };
+  EXPECT_EQ(draw({{cells(U"h"), cells(U"head")}, {cells(U"long"), cells(U"x")}, {cells(U"y")}},
+                 {Align::kRight, Align::kCentre}, 78),
+            (std::vector<std::string>{"┌──────┬──────┐", "│    h │ head │", "├──────┼──────┤",
+                                      "│ long │  x   │", "│    y │      │", "└──────┴──────┘"}));
+  // Too wide: the widest column narrows and its cells wrap; every row is ruled off.
+  EXPECT_EQ(
+      draw({{cells(U"a"), cells(U"b")}, {cells(U"1"), cells(U"one two three")}, {cells(U"2")}},
+           {Align::kLeft, Align::kLeft}, 17),
+      (std::vector<std::string>{"┌───┬───────────┐", "│ a │ b         │", "├───┼───────────┤",
+                                "│ 1 │ one two   │", "│   │ three     │", "├───┼───────────┤",
+                                "│ 2 │           │", "└───┴───────────┘"}));
+}
+
+TEST(TransliterationTest, ReplacementsHaveCodesAndNamesHaveFourDigitsOrMore) {
+  int replaced = 0;
+  for (char32_t ch = 0xA0; ch < 0x2300; ++ch) {
+    const auto r = makebook::Transliteration(ch);
+    if (!r) continue;
+    ++replaced;
+    SCOPED_TRACE(makebook::CodePointName(ch));
+    EXPECT_FALSE(makebook::Cp437Code(ch).has_value());
+    for (char32_t to : *r) EXPECT_TRUE(makebook::Cp437Code(to).has_value());
+  }
+  EXPECT_EQ(replaced, 38);
+  EXPECT_EQ(*makebook::Transliteration(U'…'), U"...");
+  EXPECT_EQ(*makebook::Transliteration(U'€'), U"EUR");
+  EXPECT_FALSE(makebook::Transliteration(U'☃').has_value());
+  EXPECT_EQ(makebook::CodePointName(0xE9), "U+00E9");
+  EXPECT_EQ(makebook::CodePointName(0x1F600), "U+1F600");
+  EXPECT_EQ(makebook::CodePointName(0), "U+0000");
+}
+
+}  // namespace
