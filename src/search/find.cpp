@@ -6,6 +6,7 @@
 #include "search/find.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "manuscript/line_decoding.h"
@@ -60,9 +61,42 @@ void HighlightMatch(viewer::Viewer& v, const SearchState& st, const ScanResult& 
   }
 }
 
+// The sideways scroll that shows every shown character of the match: side
+// itself when it does; else 0 when the unscrolled page does; else the
+// scroll nearest to side that does, or for a match too wide for the screen
+// the one that shows its start. A shifted page has the shift mark in column
+// 1, and a text line that goes on after the match may have the mark of more
+// text in column 80. A match in the hidden prefix keeps side.
+int SideScrollShowing(const ScanResult& match, int length, int left_margin, int side) {
+  int first = 0;
+  int last = 0;
+  for (int j = match.position; j < match.position + length; ++j) {
+    const int column = ScreenColumnOf(match.plain, j, match.drawing, left_margin, 0);
+    if (column == 0) continue;
+    if (first == 0) first = column;
+    last = column;
+  }
+  if (first == 0) return side;
+  const bool goes_on =
+      !match.drawing && match.position + length <= static_cast<int>(match.plain.size());
+  const int right = goes_on ? platform::kColumns - 1 : platform::kColumns;
+  const auto shows = [&](int scroll) {
+    return first - scroll >= (scroll > 0 ? 2 : 1) && last - scroll <= right;
+  };
+  if (shows(side)) return side;
+  if (shows(0)) return 0;
+  const int lowest = last - right;
+  const int highest = first - 2;
+  const int scroll = lowest > highest ? highest : std::clamp(side, lowest, highest);
+  return std::clamp(scroll, 0, int{UINT8_MAX});
+}
+
 void ShowMatch(viewer::Viewer& v, SearchState& st, const ScanResult& match) {
   st.ResumeLine = static_cast<uint16_t>(match.line + 1);
   v.state.TopLine = static_cast<uint16_t>(std::max(1, match.line - kLinesAboveMatch));
+  v.state.SideScroll =
+      static_cast<uint8_t>(SideScrollShowing(match, static_cast<int>(st.SearchText.size()),
+                                             manuscript::LeftMargin(v.book), v.state.SideScroll));
   viewer::RedrawPage(v);
   HighlightMatch(v, st, match);
 }
