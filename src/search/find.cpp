@@ -127,8 +127,8 @@ void Search(viewer::Viewer& v, SearchState& st, int start_line, bool repeat) {
   viewer::DrawTitleAndStatus(v);
 }
 
-// " <G>lobal or <L>ocal search? " with the last choice as the default; false
-// when it was left with Esc.
+// " <G>lobal or <L>ocal search? " with the last choice as the default, alone
+// on the bottom row; false when it was left with Esc.
 bool AskRange(viewer::Viewer& v, SearchState& st) {
   const viewer::QuestionScope scope(v);
   const std::string text =
@@ -137,7 +137,8 @@ bool AskRange(viewer::Viewer& v, SearchState& st) {
                                             .attr = v.state.PromptAttr,
                                             .back = 2,
                                             .accepted = "\rGL\x1b",
-                                            .any_key_kind = false});
+                                            .any_key_kind = false,
+                                            .whole_row = true});
   if (key == 'G') st.GlobalSearch = true;
   if (key == 'L') st.GlobalSearch = false;
   return key != platform::keys::kEsc.code;

@@ -16,6 +16,10 @@ namespace {
 
 constexpr size_t kMessageMax = 80;
 
+void BlankBottomRow(Viewer& v, uint8_t attr) {
+  screen::WriteAt(v.screen, 1, v.state.ScreenRows, attr, std::string(platform::kColumns, ' '));
+}
+
 }  // namespace
 
 QuestionScope::~QuestionScope() {
@@ -39,6 +43,7 @@ PromptAnswer PromptLine(Viewer& v, std::string_view prompt, std::string_view off
   QuestionScope scope(v);
   screen::SetConsoleColour(s, v.state.PromptAttr);
   PromptAnswer answer{std::string(offered)};
+  BlankBottomRow(v, v.state.PromptAttr);
   screen::PromptEdit(s, 1, v.state.ScreenRows, kPromptFieldWidth, " " + std::string(prompt),
                      answer.text, answer.exit_key, chars);
   screen::CursorTo(s, 1, 1);
@@ -66,6 +71,7 @@ void AskYesNo(Viewer& v, std::string_view question, bool& answer) {
 
 uint8_t AskOneKey(Viewer& v, const OneKeyQuestion& q) {
   screen::Screen& s = v.screen;
+  if (q.whole_row) BlankBottomRow(v, q.attr);
   screen::SetConsoleColour(s, q.attr);
   screen::CursorTo(s, 1, v.state.ScreenRows);
   WriteAtCursor(v, q.text);

@@ -42,8 +42,8 @@ struct PromptAnswer {
   platform::Key exit_key = platform::keys::kNoKey;
   bool Cancelled() const { return exit_key == platform::keys::kEsc; }
 };
-// " " + prompt and a 37-wide field holding offered. chars: what the field
-// takes (screen::FieldChars).
+// " " + prompt and a 37-wide field holding offered, on a bottom row that
+// shows nothing else. chars: what the field takes (screen::FieldChars).
 PromptAnswer PromptLine(Viewer& v, std::string_view prompt, std::string_view offered,
                         screen::FieldChars chars = screen::FieldChars::kTypeable);
 // "  " + message + ".  Press Esc.  " in PromptAttr until a plain Esc.
@@ -51,8 +51,10 @@ void WaitEscMessage(Viewer& v, std::string_view message);
 // " " + question + " ? (Y/N) " with answer as default; answer takes the reply.
 void AskYesNo(Viewer& v, std::string_view question, bool& answer);
 
-// The one-key question: text written at column 1 of the bottom row in attr,
-// the cursor moved `back` columns onto the default letter and shown, then
+// The one-key question: text written at column 1 of the bottom row in attr
+// (on a row blanked in attr first when whole_row: nothing of the status line
+// stays beside it), the cursor moved `back` columns onto the default letter
+// and shown, then
 // keys read upper-cased until one of `accepted` comes (extended keys are
 // skipped unless any_key_kind). Returns that key's code with the cursor
 // hidden, or 0 when the run ended meanwhile; the caller holds a
@@ -63,6 +65,7 @@ struct OneKeyQuestion {
   int back = 2;
   std::string_view accepted;  // e.g. "\rGL\x1b"
   bool any_key_kind = false;  // true: the extended flag is not looked at
+  bool whole_row = false;
 };
 uint8_t AskOneKey(Viewer& v, const OneKeyQuestion& q);
 

@@ -186,8 +186,8 @@ TEST(FindText, HighlightsExactlyTheShownCharacters) {
        "bold\x05 word",
        "word", "bold word", "0E*4 07*1 30*4 07*71"},
       {"a tab is eight columns", 0, 0, "\tword", "word", "        word", "07*8 30*4 07*68"},
-      {"a match past column 80 is scrolled into view", 5, 0, std::string(72, 'a') + "word",
-       "word", "\xAE   " + std::string(72, 'a') + "word", "07*76 30*4"},
+      {"a match past column 80 is scrolled into view", 5, 0, std::string(72, 'a') + "word", "word",
+       "\xAE   " + std::string(72, 'a') + "word", "07*76 30*4"},
       {"drawing line from column 1", 5, 0, std::string("\0W\1O\1R\1D\1", 9), "word", "WORD",
        "30*4 07*76"},
       {"scrolled sideways", 5, 3, "see the word", "word", "\xAE see the word", "07*10 30*4 07*66"},
@@ -435,6 +435,35 @@ TEST(FindText, RemembersTheRangeAnswerAndSharesTheRange) {
   EXPECT_EQ(h.v.state.OutputRange, (manuscript::LineRange{1, 30}));
   EXPECT_EQ(h.run.search.ResumeLine, 26);
   EXPECT_TRUE(h.run.search.GlobalSearch);
+}
+
+// The text prompt and the range question own the bottom row: beside them
+// stands nothing of the status line, whose words they would cut.
+TEST(FindText, ThePromptsShowNothingOfTheStatusLine) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"text prompt", "f", " Text to find: "},
+      {"range question", "fword\r", " <G>lobal or <L>ocal search? G "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(LongBook(40, {30}, "word").Build());
+    StartOnPage(h);
+    bool asked = false;
+    h.WhenWaiting([&] {
+      asked = true;
+      EXPECT_EQ(support::RowText(h.mem(), 25), c.shown + std::string(80 - c.shown.size(), ' '));
+      EXPECT_EQ(support::AttrRuns(h.mem(), 25), "1F*80");
+      h.terminal.PushChar(kEsc);
+    });
+    h.Type(c.keys);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");  // the status line is back
+  }
 }
 
 TEST(FindText, ShowsProgressAndLooksForEscEveryEightiethLine) {

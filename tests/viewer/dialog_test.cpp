@@ -56,15 +56,15 @@ TEST(PromptLine, EditsTheOfferedValue) {
 TEST(PromptLine, ShowsThePromptOverTheStatusLine) {
   ViewerHarness h(viewer_test::NumberedLines(40).Colours(4).Build());
   h.Start();
-  const std::string status = support::RowText(h.mem(), 25);
   h.WhenWaiting([&] {
-    // " Text to find: " (15), the 37-wide field, then the status line as it was.
+    // " Text to find: " (15), the 37-wide field, then blanks: nothing of the
+    // status line, whose words the prompt would cut.
     EXPECT_EQ(support::RowText(h.mem(), 25, 1, 18), " Text to find: abc");
-    EXPECT_EQ(support::RowText(h.mem(), 25, 53, 80), status.substr(52));
+    EXPECT_EQ(support::RowText(h.mem(), 25, 53, 80), std::string(28, ' '));
     EXPECT_EQ(h.mem().At(1, 25).attr, 0x0F);   // PromptAttr with scheme 4
     EXPECT_EQ(h.mem().At(16, 25).attr, 0x1F);  // the field
     EXPECT_EQ(h.mem().At(52, 25).attr, 0x1F);
-    EXPECT_EQ(h.mem().At(53, 25).attr, 0x1E);  // BarAttr of scheme 4
+    EXPECT_EQ(support::AttrRuns(h.mem(), 25), "0F*15 1F*37 0F*28");
     EXPECT_TRUE(h.mem().CursorVisible());
     EXPECT_EQ(h.mem().cursor_column, 19);
     h.terminal.PushChar(13);
