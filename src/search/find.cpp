@@ -211,8 +211,8 @@ int ScreenColumnOf(std::string_view plain, int j, bool drawing, int left_margin,
 void FindText(viewer::Viewer& v, SearchState& st) {
   // The text is looked for as the book holds it, accented letters and box
   // drawing included.
-  viewer::PromptAnswer answer =
-      viewer::PromptLine(v, "Text to find: ", st.SearchText, screen::FieldChars::kBookText);
+  viewer::PromptAnswer answer = viewer::PromptLine(v, "Text to find: ", st.SearchText,
+                                                   {.chars = screen::FieldChars::kBookText});
   if (viewer::RunIsOver(v)) return;
   if (answer.text.size() > kSearchTextMost) answer.text.resize(kSearchTextMost);
   st.SearchText = std::move(answer.text);

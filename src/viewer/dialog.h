@@ -1,7 +1,10 @@
 // The bottom-row dialog that every command uses: prompts with a line
 // editor, yes/no and one-key questions, and messages. Each leaves the screen
 // as the page had it: QuestionScope restores the console colour, the cursor,
-// the title and the status line when a question is over. Once the run is
+// the title and the status line when a question is over. A change of the
+// terminal's size while one waits for a key is followed as on the page
+// (FollowResize: the size notice while the terminal is too small), and the
+// question is drawn again on the new bottom row as it stood. Once the run is
 // over (RunIsOver) each returns at once with what it has.
 #pragma once
 
@@ -43,9 +46,10 @@ struct PromptAnswer {
   bool Cancelled() const { return exit_key == platform::keys::kEsc; }
 };
 // " " + prompt and a 37-wide field holding offered, on a bottom row that
-// shows nothing else. chars: what the field takes (screen::FieldChars).
+// shows nothing else. field: what the field takes (its after_resize is the
+// prompt's own).
 PromptAnswer PromptLine(Viewer& v, std::string_view prompt, std::string_view offered,
-                        screen::FieldChars chars = screen::FieldChars::kTypeable);
+                        screen::FieldRule field = {});
 // "  " + message + ".  Press Esc.  " in PromptAttr until a plain Esc.
 void WaitEscMessage(Viewer& v, std::string_view message);
 // " " + question + " ? (Y/N) " with answer as default; answer takes the reply.
