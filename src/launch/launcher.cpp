@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -37,9 +38,15 @@ StartResult ResultOf(const RunOutcome& outcome) {
 }
 
 // The program run; LaunchError keeps the system's reason of a refused start.
+// Memory that runs out on the way to it is too little memory to run it.
 StartResult Start(Viewer& v, LaunchState& st, const std::string& name,
                   const std::vector<std::string>& arguments) {
-  const RunOutcome outcome = v.os.processes.Run(name, arguments);
+  RunOutcome outcome;
+  try {
+    outcome = v.os.processes.Run(name, arguments);
+  } catch (const std::bad_alloc&) {
+    return StartResult::kNoMemory;
+  }
   if (outcome.quit) NoteQuit(v, *outcome.quit);
   const StartResult result = ResultOf(outcome);
   st.LaunchError = result == StartResult::kFailed ? std::max(outcome.error, 0) : 0;
@@ -100,9 +107,9 @@ bool PrepareSwapFile(Viewer& v, LaunchState& st, const std::string& swap_name) {
     if (st.SwapNameDigit >= '9') return false;
     path = SwapName(directory, ++st.SwapNameDigit);
   }
+  st.SwapFileInUse = true;  // at once, so that ReleaseSwap closes what was made
   v.os.disk.Delete(path);
   st.SwapFilePath = path;
-  st.SwapFileInUse = true;
   return true;
 }
 
@@ -143,6 +150,16 @@ bool FileOut(LaunchState& st, std::span<const uint8_t> image) {
   return true;
 }
 
+// The image out to where the swap was prepared; false when it cannot all
+// go, memory for it included.
+bool SwappedOut(Viewer& v, LaunchState& st, std::span<const uint8_t> image) {
+  try {
+    return st.EmsInUse ? EmsOut(v, st, image) : st.SwapFileInUse && FileOut(st, image);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 bool FileIn(LaunchState& st, std::span<uint8_t> image) {
   platform::OpenFile& file = *st.SwapFile;
   if (!file.Rewind()) return false;
@@ -151,6 +168,38 @@ bool FileIn(LaunchState& st, std::span<uint8_t> image) {
     if (file.Read(piece) != piece.size()) return false;
   }
   return true;
+}
+
+// The state back from where the image of size bytes went: 0, or the status
+// that ends the run when it cannot come back (memory to take it in included).
+int BroughtBack(Viewer& v, LaunchState& st, const StateImage& state, bool from_ems, size_t size) {
+  try {
+    std::vector<uint8_t> back(size);
+    if (!(from_ems ? EmsIn(v, st, back) : FileIn(st, back))) {
+      return from_ems ? kEmsLost : kSwapFileLost;
+    }
+    return state.restore(back) ? 0 : kImageLost;
+  } catch (const std::bad_alloc&) {
+    return kImageLost;
+  }
+}
+
+// ChooseSwapFile always (it clears stale files away); then, unless no_swap,
+// the state's image with the swap ready for it. Nothing when there is no
+// swap, or when any of it cannot be had, memory included: the program then
+// starts unswapped.
+std::optional<std::vector<uint8_t>> PreparedImage(Viewer& v, LaunchState& st,
+                                                  const StateImage& state, bool no_swap) {
+  try {
+    const std::string swap_name = ChooseSwapFile(v, st);
+    if (no_swap) return std::nullopt;
+    std::vector<uint8_t> image = state.save();
+    st.SwapSize = static_cast<int64_t>(image.size());
+    if (PrepareSwap(v, st, swap_name)) return image;
+  } catch (const std::bad_alloc&) {
+    ReleaseSwap(v, st);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -208,18 +257,11 @@ bool PrepareSwap(Viewer& v, LaunchState& st, const std::string& swap_name) {
 StartResult RunSwapped(Viewer& v, LaunchState& st, const StateImage& state, const std::string& name,
                        const std::vector<std::string>& arguments, std::vector<uint8_t> image) {
   const bool to_ems = st.EmsInUse;
-  if (!(to_ems ? EmsOut(v, st, image) : st.SwapFileInUse && FileOut(st, image))) {
-    return StartResult::kSwapFailed;
-  }
+  if (!SwappedOut(v, st, image)) return StartResult::kSwapFailed;
   const size_t size = image.size();
   image = std::vector<uint8_t>();
   const StartResult result = Start(v, st, name, arguments);
-  std::vector<uint8_t> back(size);
-  if (!(to_ems ? EmsIn(v, st, back) : FileIn(st, back))) {
-    EndWith(v, st, to_ems ? kEmsLost : kSwapFileLost);
-  } else if (!state.restore(back)) {
-    EndWith(v, st, kImageLost);
-  }
+  if (const int lost = BroughtBack(v, st, state, to_ems, size)) EndWith(v, st, lost);
   return result;
 }
 
@@ -231,16 +273,11 @@ StartResult RunPlain(Viewer& v, LaunchState& st, const std::string& name,
 void LaunchProgram(Viewer& v, LaunchState& st, const StateImage& state, const std::string& name,
                    const std::string& arguments, bool no_swap) {
   st.LaunchError = 0;
-  const std::string swap_name = ChooseSwapFile(v, st);
   const std::vector<std::string> argument_list = SplitArguments(arguments);
-  if (!no_swap) {
-    std::vector<uint8_t> image = state.save();
-    st.SwapSize = static_cast<int64_t>(image.size());
-    if (PrepareSwap(v, st, swap_name)) {
-      const SwapHeld held(v, st);
-      st.LaunchResult = RunSwapped(v, st, state, name, argument_list, std::move(image));
-      return;
-    }
+  if (std::optional<std::vector<uint8_t>> image = PreparedImage(v, st, state, no_swap)) {
+    const SwapHeld held(v, st);
+    st.LaunchResult = RunSwapped(v, st, state, name, argument_list, std::move(*image));
+    return;
   }
   st.LaunchResult = RunPlain(v, st, name, argument_list);
 }

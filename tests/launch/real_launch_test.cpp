@@ -263,6 +263,55 @@ TEST_F(RealLaunch, ShellCharactersInALinkReachTheProgramAsWritten) {
   EXPECT_FALSE(fs::exists(Path("in")));
 }
 
+// The book's code page 437 reaches the program as UTF-8: its name, looked
+// up along PATH, and its arguments.
+TEST_F(RealLaunch, NamesAndArgumentsBeyondAsciiReachTheProgramInUtf8) {
+  Program("caf\u00E9", "printf '[%s]' \"$@\" > \"$OUT\"\n");
+  RealViewer r(BookWith({"\x01[X:caf\x82 na\x8Bve \x8E\x99\x9A.txt]"}));
+  r.PressX();
+  EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
+  EXPECT_EQ(r.processes.lines, std::vector<std::string>{"Executing CAF\x82"});
+  EXPECT_EQ(Text(Path("out")), "[na\u00EFve][\u00C4\u00D6\u00DC.txt]");
+}
+
+// "*", "?" and "[" in a link's program name are characters of a file name,
+// never a pattern: a link starts the one program it names or none, as written
+// in the current directory and along PATH alike.
+TEST_F(RealLaunch, ALinkStartsOnlyTheProgramItNames) {
+  const auto script = [&](const std::string& path) {
+    std::ofstream(path) << "#!/bin/sh\necho \"$0\" > \"$OUT\"\n";
+    fs::permissions(path, fs::perms::owner_all);
+  };
+  script(Path("showme"));
+  script(Path("sh[o"));  // a "]" would end the link's program text
+  script(Path("bin/runner"));
+  script(Path("bin/run?"));
+  using launch::StartResult;
+  struct Case {
+    const char* link;
+    StartResult result;
+    const char* ran;  // what the program wrote, empty when none ran
+  };
+  const std::vector<Case> cases = {
+      {"[X:show*]", StartResult::kNotFound, ""},   // not showme in the current directory
+      {"[X:sho?me]", StartResult::kNotFound, ""},  // nor there
+      {"[X:run*]", StartResult::kNotFound, ""},    // not the swap file's directory, nor bin/runner
+      {"[X:runne?]", StartResult::kNotFound, ""},  // not bin/runner
+      {"[X:s[ho]", StartResult::kNotFound, ""},    // no class of characters
+      {"[X:sh[o]", StartResult::kStarted, "sh[o\n"},  // the file of that name
+      {"[X:run?]", StartResult::kStarted, "run?\n"},  // found along PATH
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::remove(Path("out"));
+    RealViewer r(BookWith({c.link}));
+    r.PressX(c.result == StartResult::kStarted ? "" : " ");  // a failure's message waits for a key
+    EXPECT_EQ(r.run.launch.LaunchResult, c.result);
+    const std::string ran = Text(Path("out"));
+    EXPECT_EQ(ran.substr(ran.find_last_of('/') + 1), c.ran);
+  }
+}
+
 // A symbolic link under every name the swap file may take, to a file and to
 // nowhere: neither is written through, and the program starts all the same,
 // without swapping.
