@@ -178,15 +178,6 @@ void ResetCommandState(Run& run) {
   run.menu.MenuSelection = 1;
 }
 
-// The terminal changed its size: the screen takes the new row count and
-// everything is drawn again at the same TopLine.
-void FollowResize(Viewer& v) {
-  SetUpVideo(v);
-  if (RunIsOver(v)) return;
-  DrawTitleAndStatus(v);
-  RedrawPage(v);
-}
-
 void FirstScreen(Run& run) {
   Viewer& v = run.core;
   if (manuscript::SectionNameCount(v.book) >= 2) {
@@ -206,7 +197,7 @@ void KeyLoop(Run& run) {
     const std::optional<Key> read = screen::GetKeyUnlessResized(s);
     if (RunIsOver(v)) return;
     if (!read) {
-      FollowResize(v);
+      viewer::FollowResize(v);
       continue;
     }
     const PageAction action = ActionOf(run, *read);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,10 @@ bool TerminalWillDo(const std::string& name) {
 int main(int argc, char** argv) {
   const std::string name = viewer::ProgramName(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  if (const std::optional<std::string> refused = viewer::RefusedCommandLine(args, name)) {
+    std::fputs(refused->c_str(), stderr);
+    return viewer::kExitBadUsage;
+  }
   const viewer::Introduction asked = viewer::AskedToIntroduce(args);
   if (asked != viewer::Introduction::kNone) return Introduce(asked, name);
   // A bad colour parameter is told before the terminal is taken over, so

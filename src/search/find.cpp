@@ -92,9 +92,42 @@ void HighlightMatch(viewer::Viewer& v, const SearchState& st, const ScanResult& 
   }
 }
 
+// The sideways scroll that shows every shown character of the match: side
+// itself when it does; else 0 when the unscrolled page does; else the
+// scroll nearest to side that does, or for a match too wide for the screen
+// the one that shows its start. A shifted page has the shift mark in column
+// 1, and a text line that goes on after the match may have the mark of more
+// text in column 80. A match in the hidden prefix keeps side.
+int SideScrollShowing(const ScanResult& match, int length, int left_margin, int side) {
+  int first = 0;
+  int last = 0;
+  for (int j = match.position; j < match.position + length; ++j) {
+    const int column = ScreenColumnOf(match.plain, j, match.drawing, left_margin, 0);
+    if (column == 0) continue;
+    if (first == 0) first = column;
+    last = column;
+  }
+  if (first == 0) return side;
+  const bool goes_on =
+      !match.drawing && match.position + length <= static_cast<int>(match.plain.size());
+  const int right = goes_on ? platform::kColumns - 1 : platform::kColumns;
+  const auto shows = [&](int scroll) {
+    return first - scroll >= (scroll > 0 ? 2 : 1) && last - scroll <= right;
+  };
+  if (shows(side)) return side;
+  if (shows(0)) return 0;
+  const int lowest = last - right;
+  const int highest = first - 2;
+  const int scroll = lowest > highest ? highest : std::clamp(side, lowest, highest);
+  return std::clamp(scroll, 0, int{UINT8_MAX});
+}
+
 void ShowMatch(viewer::Viewer& v, SearchState& st, const ScanResult& match) {
   st.ResumeLine = static_cast<uint16_t>(match.line + 1);
   v.state.TopLine = static_cast<uint16_t>(std::max(1, match.line - kLinesAboveMatch));
+  v.state.SideScroll =
+      static_cast<uint8_t>(SideScrollShowing(match, static_cast<int>(st.SearchText.size()),
+                                             manuscript::LeftMargin(v.book), v.state.SideScroll));
   viewer::RedrawPage(v);
   HighlightMatch(v, st, match);
 }
@@ -125,8 +158,8 @@ void Search(viewer::Viewer& v, SearchState& st, int start_line, bool repeat) {
   viewer::DrawTitleAndStatus(v);
 }
 
-// " <G>lobal or <L>ocal search? " with the last choice as the default; false
-// when it was left with Esc.
+// " <G>lobal or <L>ocal search? " with the last choice as the default, alone
+// on the bottom row; false when it was left with Esc.
 bool AskRange(viewer::Viewer& v, SearchState& st) {
   const viewer::QuestionScope scope(v);
   const std::string text =
@@ -135,7 +168,8 @@ bool AskRange(viewer::Viewer& v, SearchState& st) {
                                             .attr = v.state.PromptAttr,
                                             .back = 2,
                                             .accepted = "\rGL\x1b",
-                                            .any_key_kind = false});
+                                            .any_key_kind = false,
+                                            .whole_row = true});
   if (key == 'G') st.GlobalSearch = true;
   if (key == 'L') st.GlobalSearch = false;
   return key != platform::keys::kEsc.code;
@@ -212,8 +246,8 @@ int ScreenColumnOf(std::string_view plain, int j, bool drawing, int left_margin,
 void FindText(viewer::Viewer& v, SearchState& st) {
   // The text is looked for as the book holds it, accented letters and box
   // drawing included.
-  viewer::PromptAnswer answer =
-      viewer::PromptLine(v, "Text to find: ", st.SearchText, screen::FieldChars::kBookText);
+  viewer::PromptAnswer answer = viewer::PromptLine(v, "Text to find: ", st.SearchText,
+                                                   {.chars = screen::FieldChars::kBookText});
   if (viewer::RunIsOver(v)) return;
   if (answer.text.size() > kSearchTextMost) answer.text.resize(kSearchTextMost);
   st.SearchText = std::move(answer.text);

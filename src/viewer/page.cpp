@@ -9,6 +9,7 @@
 #include "screen/windows.h"
 #include "screen/writer.h"
 #include "viewer/startup.h"
+#include "viewer/status.h"
 
 namespace viewer {
 namespace {
@@ -179,6 +180,13 @@ void RedrawPage(Viewer& v) {
     const int n = v.state.TopLine + r - 2;
     DrawLine(v, static_cast<uint16_t>(std::min(n, 0xFFFF)), r);
   }
+}
+
+void FollowResize(Viewer& v) {
+  SetUpVideo(v);
+  if (RunIsOver(v)) return;
+  DrawTitleAndStatus(v);
+  RedrawPage(v);
 }
 
 void ScrollRows(Viewer& v, bool down) {

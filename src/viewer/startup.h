@@ -13,8 +13,9 @@ namespace viewer {
 
 inline constexpr uint8_t kLastScheme = manuscript::kLastColourScheme;
 
-// What the command line asks for: nothing (no parameter, or more than one),
-// a colour scheme 0..18, or something else, which ends the program.
+// What the command line asks for: nothing (no parameter; main refuses more
+// than one before, see RefusedCommandLine), a colour scheme 0..18, or
+// something else, which ends the program.
 struct ColourChoice {
   enum class Kind { kNone, kScheme, kInvalid } kind = Kind::kNone;
   uint8_t scheme = 0;
