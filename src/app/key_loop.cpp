@@ -105,15 +105,6 @@ void ColumnRight(Viewer& v) {
   RedrawPage(v);
 }
 
-// The book's output permission: 1 printing, 2 files, 3 both.
-bool MaySendToFile(const Viewer& v) {
-  return output::MaySendToFile(v.book);
-}
-bool MayPrint(const Viewer& v) {
-  const uint8_t permission = manuscript::OutputPermission(v.book);
-  return permission == 1 || permission == 3;
-}
-
 void Act(Run& run, PageAction action) {
   Viewer& v = run.core;
   switch (action) {
@@ -152,10 +143,10 @@ void Act(Run& run, PageAction action) {
     case PageAction::kShowInfo:
       return ShowInfoScreen(v);
     case PageAction::kSendToFile:
-      if (MaySendToFile(v)) output::SendToFile(v, run.output);
+      if (manuscript::AllowsFileOutput(v.book)) output::SendToFile(v, run.output);
       return;
     case PageAction::kPrint:
-      if (MayPrint(v)) output::PrintManuscript(v, run.output);
+      if (manuscript::AllowsPrinting(v.book)) output::PrintManuscript(v, run.output);
       return;
     case PageAction::kExecuteLink:
       return launch::ExecuteLinkCommand(v, run.launch, StateImageOf(run));
@@ -187,15 +178,6 @@ void ResetCommandState(Run& run) {
   run.menu.MenuSelection = 1;
 }
 
-// The terminal changed its size: the screen takes the new row count and
-// everything is drawn again at the same TopLine.
-void FollowResize(Viewer& v) {
-  SetUpVideo(v);
-  if (RunIsOver(v)) return;
-  DrawTitleAndStatus(v);
-  RedrawPage(v);
-}
-
 void FirstScreen(Run& run) {
   Viewer& v = run.core;
   if (manuscript::SectionNameCount(v.book) >= 2) {
@@ -215,7 +197,7 @@ void KeyLoop(Run& run) {
     const std::optional<Key> read = screen::GetKeyUnlessResized(s);
     if (RunIsOver(v)) return;
     if (!read) {
-      FollowResize(v);
+      viewer::FollowResize(v);
       continue;
     }
     const PageAction action = ActionOf(run, *read);

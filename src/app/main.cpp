@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ int Introduce(viewer::Introduction asked, const std::string& name) {
 // ends the program by SIGPIPE, as it ends `cat`.
 int WriteBookText(const std::string& name) {
   const manuscript::Manuscript book = manuscript::Open(app::EmbeddedBlock());
-  if (!output::MaySendToFile(book)) {
+  if (!manuscript::AllowsFileOutput(book)) {
     std::fprintf(stderr, "%s: this book does not allow its text to be sent to a file\n",
                  name.c_str());
     return 1;
@@ -75,6 +76,10 @@ bool TerminalWillDo(const std::string& name) {
 int main(int argc, char** argv) {
   const std::string name = viewer::ProgramName(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  if (const std::optional<std::string> refused = viewer::RefusedCommandLine(args, name)) {
+    std::fputs(refused->c_str(), stderr);
+    return viewer::kExitBadUsage;
+  }
   const viewer::Introduction asked = viewer::AskedToIntroduce(args);
   if (asked != viewer::Introduction::kNone) return Introduce(asked, name);
   // A bad colour parameter is told before the terminal is taken over, so

@@ -85,6 +85,13 @@ bool DictionaryUsed(const Manuscript& m);
 uint8_t InfoLineCount(const Manuscript& m);        // clamped to 10
 std::string InfoLine(const Manuscript& m, int i);  // i = 1..10
 uint8_t OutputPermission(const Manuscript& m);
+// What the output permission lets the reader do: print (1 or 3), send text to
+// a file (2 or 3). Any other value allows neither.
+bool AllowsPrinting(const Manuscript& m);
+bool AllowsFileOutput(const Manuscript& m);
+// The LeftMargin in spaces, at most a screen row's width: what the page, the
+// files and the printer put in front of every text line.
+std::string MarginTextOf(const Manuscript& m);
 
 // Lines and sections.
 // Offset of line k in the text; for k outside 1..16,800 an offset past the text.

@@ -100,10 +100,6 @@ void RestoreNormalColour(Viewer& v) {
   screen::SetConsoleColour(v.screen, v.state.NormalAttr);
 }
 
-std::string MarginTextOf(const manuscript::Manuscript& book) {
-  return std::string(std::min<size_t>(manuscript::LeftMargin(book), platform::kColumns), ' ');
-}
-
 bool StartUp(Viewer& v) {
   screen::Screen& s = v.screen;
   ViewerState& st = v.state;
@@ -124,7 +120,7 @@ bool StartUp(Viewer& v) {
   screen::FillArea(s, 1, 1, platform::kColumns, st.ScreenRows, 7, 0, ' ');
   screen::CursorOff(s);
   st.TopLine = 1;
-  st.MarginText = MarginTextOf(v.book);
+  st.MarginText = manuscript::MarginTextOf(v.book);
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "makebook/image/image.h"
 #include "output/output_range.h"
 #include "platform/headless/headless_output.h"
+#include "platform/output_files.h"
 #include "support/book_builder.h"
 #include "support/screen_text.h"
 #include "support/viewer_harness.h"
@@ -248,6 +249,48 @@ TEST(SendToFile, ANameThatCannotBeCreatedIsTold) {
   }
 }
 
+// The name field scrolls sideways and takes a whole path, up to the longest
+// the system takes; a longer one is refused with a message, never cut.
+TEST(SendToFile, TakesAWholePathAndRefusesALongerOne) {
+  const std::string message = "  Filename longer than 4095 characters.  Press Esc.  ";
+  const size_t longest = platform::kLongestPathName;
+  struct Case {
+    const char* name;
+    std::string typed;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"longer than the field", "a-folder-with-a-long-name/and-a-file-name-after-it.txt", true},
+      {"the longest path", std::string(longest - 4, 'p') + ".txt", true},
+      {"one character more", std::string(longest - 3, 'p') + ".txt", false},
+      {"far more: the field stops taking them, and refuses", std::string(5000, 'q'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(Numbered(3).Build());
+    StartOnPage(h);
+    h.run.output.LastFileName = "old.txt";
+    std::string shown;
+    if (!c.taken) {
+      h.WhenWaiting([&] {
+        shown = support::RowText(h.mem(), 25, 1, static_cast<int>(message.size()));
+        h.terminal.PushChar(kEsc);
+      });
+    }
+    h.Type("tw" + c.typed + "\r");
+    if (c.taken) {
+      ASSERT_EQ(h.os.output_files.files.size(), 1u);
+      EXPECT_EQ(FileOf(h, c.typed), NumberedFile(1, 3));
+      EXPECT_EQ(h.run.output.LastFileName, c.typed);
+    } else {
+      EXPECT_EQ(shown, message);
+      EXPECT_TRUE(h.os.output_files.files.empty());
+      EXPECT_EQ(h.run.output.LastFileName, "old.txt");
+    }
+    EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");
+  }
+}
+
 // Esc between lines closes and deletes the file, also one that existed and
 // was confirmed for overwriting; the page is drawn again.
 TEST(SendToFile, EscWhileWritingDeletesTheFile) {
@@ -421,14 +464,6 @@ TEST(WriteWholeBook, AWriteErrorGivesFalse) {
     EXPECT_FALSE(output::WriteWholeBook(manuscript::Open(block), *out));
     EXPECT_EQ(files.OpenCount(), 0);
     EXPECT_EQ(files.files.at("full.txt"), c.kept);
-  }
-}
-
-TEST(MaySendToFile, OnlyPermissionsTwoAndThreeAllowFiles) {
-  for (const uint8_t permission : {0, 1, 2, 3, 4, 255}) {
-    SCOPED_TRACE(permission);
-    const std::vector<uint8_t> block = Numbered(1).Output(permission).Build();
-    EXPECT_EQ(output::MaySendToFile(manuscript::Open(block)), permission == 2 || permission == 3);
   }
 }
 
