@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace manuscript {
 
@@ -49,43 +50,66 @@ bool ReadRunByte(const Manuscript& m, uint16_t& p, uint8_t& value) {
   return true;
 }
 
-// The plain text of a line as it grows in the caller's string, cut at
+// The runs of a drawing line as plain text, in the caller's string, cut at
 // kMaxLineText characters.
-class PlainText {
- public:
-  explicit PlainText(std::string& text) : text_(text) { text_.clear(); }
-  // false once the text is full.
-  bool Add(std::string_view piece) {
-    text_.append(piece.data(), std::min(piece.size(), kMaxLineText - text_.size()));
-    return text_.size() < kMaxLineText;
-  }
-  bool AddCopies(size_t count, char ch) {
-    text_.append(std::min(count, kMaxLineText - text_.size()), ch);
-    return text_.size() < kMaxLineText;
-  }
+void AddRuns(const Manuscript& m, ItemReader r, std::string& text) {
+  ForEachItem(m, r, [&](const ShownItem& item) {
+    text.append(std::min<size_t>(item.run.count, kMaxLineText - text.size()),
+                static_cast<char>(Printable(item.run.ch)));
+    return text.size() < kMaxLineText;
+  });
+}
 
- private:
-  std::string& text_;
+// What each byte of a text line adds to its plain text: up to eight
+// characters (a tab's eight spaces, a fragment, the byte itself or, for a
+// dropped emphasis code, nothing). The line end adds nothing; the reader
+// stops there.
+struct PlainPieces {
+  std::array<std::array<char, 8>, 256> chars{};
+  std::array<uint8_t, 256> size{};
 };
 
-bool AddItem(PlainText& text, const ShownItem& item, bool keep_codes) {
-  switch (item.kind) {
-    case ShownItem::Kind::kText:
-    case ShownItem::Kind::kFragment:
-      return text.Add(item.text);
-    case ShownItem::Kind::kTabBlanks:
-      return text.AddCopies(8, ' ');
-    case ShownItem::Kind::kEmphasis:
-      return !keep_codes || text.AddCopies(1, static_cast<char>(item.code));
-    case ShownItem::Kind::kRun:
-      return text.AddCopies(item.run.count, static_cast<char>(Printable(item.run.ch)));
-    case ShownItem::Kind::kFormFeedBlank:
-    case ShownItem::Kind::kPageBreak:  // both stay themselves
-      return text.AddCopies(1, static_cast<char>(item.code));
-    case ShownItem::Kind::kMargin:  // a margin is not part of the stored line
-      break;
+constexpr PlainPieces MakePlainPieces(bool fragments, bool keep_codes) {
+  PlainPieces pieces;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<uint8_t>(b);
+    std::array<char, 8>& chars = pieces.chars[byte];
+    uint8_t& size = pieces.size[byte];
+    if (byte == layout::kLineEnd || (IsEmphasisCode(byte) && !keep_codes)) continue;
+    if (byte == kTab) {
+      chars.fill(' ');
+      size = 8;
+    } else if (fragments && IsFragmentCode(byte)) {
+      const std::string_view fragment = Fragment(byte);
+      std::copy(fragment.begin(), fragment.end(), chars.begin());
+      size = static_cast<uint8_t>(fragment.size());
+    } else {  // "~", the form feed and a kept emphasis code stay themselves
+      chars[0] = static_cast<char>(byte);
+      size = 1;
+    }
   }
-  return true;
+  return pieces;
+}
+
+// Indexed by fragments * 2 + keep codes.
+constexpr std::array<PlainPieces, 4> kPlainPieces = {
+    MakePlainPieces(false, false), MakePlainPieces(false, true), MakePlainPieces(true, false),
+    MakePlainPieces(true, true)};
+
+// The plain text of the text line whose bytes start at p into out, which has
+// room for kMaxLineText + 8 characters; gives its size, at most kMaxLineText.
+// Each byte's piece is copied whole, eight characters at a time, and only its
+// size counts.
+size_t TextLineInto(const Manuscript& m, uint32_t p, const PlainPieces& pieces, char* out) {
+  const uint8_t* bytes = m.block.data();
+  const size_t end = std::min(layout::kTextSize, m.block.size());
+  size_t size = 0;
+  for (; p < end && bytes[p] != layout::kLineEnd; ++p) {
+    std::memcpy(out + size, pieces.chars[bytes[p]].data(), 8);
+    size += pieces.size[bytes[p]];
+    if (size >= kMaxLineText) return kMaxLineText;
+  }
+  return size;
 }
 
 }  // namespace
@@ -156,10 +180,16 @@ ItemReader ShownItemsOf(const Manuscript& m, uint16_t n, uint8_t normal_attr) {
 }
 
 void LineTextInto(const Manuscript& m, uint16_t n, bool keep_codes, std::string& text) {
-  PlainText plain(text);
+  text.clear();
   if (n > LineCount(m)) return;
-  ForEachItem(m, PlainItemsOf(m, n),
-              [&](const ShownItem& item) { return AddItem(plain, item, keep_codes); });
+  const ItemReader r = PlainItemsOf(m, n);
+  if (IsDrawing(r.kind)) {
+    AddRuns(m, r, text);
+    return;
+  }
+  std::array<char, kMaxLineText + 8> chars;
+  const PlainPieces& pieces = kPlainPieces[(r.fragments ? 2 : 0) + (keep_codes ? 1 : 0)];
+  text.assign(chars.data(), TextLineInto(m, r.p, pieces, chars.data()));
 }
 
 std::string LineText(const Manuscript& m, uint16_t n, bool keep_codes) {
