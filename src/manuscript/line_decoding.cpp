@@ -8,7 +8,6 @@ namespace manuscript {
 
 namespace {
 
-constexpr size_t kMaxLineText = 255;
 constexpr uint8_t kDefaultAttr = 0x07;  // runs of a plain line; LineText drops it
 
 // The value an escape 0x00 0x00 d stands for.
@@ -50,66 +49,69 @@ bool ReadRunByte(const Manuscript& m, uint16_t& p, uint8_t& value) {
   return true;
 }
 
-// The runs of a drawing line as plain text, in the caller's string, cut at
-// kMaxLineText characters.
-void AddRuns(const Manuscript& m, ItemReader r, std::string& text) {
-  ForEachItem(m, r, [&](const ShownItem& item) {
-    text.append(std::min<size_t>(item.run.count, kMaxLineText - text.size()),
-                static_cast<char>(Printable(item.run.ch)));
-    return text.size() < kMaxLineText;
-  });
-}
-
-// What each byte of a text line adds to its plain text: up to eight
-// characters (a tab's eight spaces, a fragment, the byte itself or, for a
-// dropped emphasis code, nothing). The line end adds nothing; the reader
-// stops there.
-struct PlainPieces {
-  std::array<std::array<char, 8>, 256> chars{};
-  std::array<uint8_t, 256> size{};
-};
-
-constexpr PlainPieces MakePlainPieces(bool fragments, bool keep_codes) {
-  PlainPieces pieces;
+constexpr PlainTextMap::Pieces MakePieces(const ByteMap& map, bool fragments, bool keep_codes) {
+  PlainTextMap::Pieces pieces;
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<uint8_t>(b);
     std::array<char, 8>& chars = pieces.chars[byte];
     uint8_t& size = pieces.size[byte];
     if (byte == layout::kLineEnd || (IsEmphasisCode(byte) && !keep_codes)) continue;
-    if (byte == kTab) {
-      chars.fill(' ');
-      size = 8;
-    } else if (fragments && IsFragmentCode(byte)) {
-      const std::string_view fragment = Fragment(byte);
-      std::copy(fragment.begin(), fragment.end(), chars.begin());
-      size = static_cast<uint8_t>(fragment.size());
-    } else {  // "~", the form feed and a kept emphasis code stay themselves
-      chars[0] = static_cast<char>(byte);
-      size = 1;
-    }
+    const char itself[1] = {static_cast<char>(byte)};  // "~", a form feed, a kept code
+    std::string_view text(itself, 1);
+    if (byte == kTab) text = "        ";
+    if (fragments && IsFragmentCode(byte)) text = Fragment(byte);
+    for (char ch : text) chars[size++] = static_cast<char>(map[static_cast<uint8_t>(ch)]);
   }
   return pieces;
 }
 
-// Indexed by fragments * 2 + keep codes.
-constexpr std::array<PlainPieces, 4> kPlainPieces = {
-    MakePlainPieces(false, false), MakePlainPieces(false, true), MakePlainPieces(true, false),
-    MakePlainPieces(true, true)};
+constexpr PlainTextMap BuildPlainTextMap(const ByteMap& map, bool keep_codes) {
+  return {map, MakePieces(map, false, keep_codes), MakePieces(map, true, keep_codes)};
+}
 
-// The plain text of the text line whose bytes start at p into out, which has
-// room for kMaxLineText + 8 characters; gives its size, at most kMaxLineText.
-// Each byte's piece is copied whole, eight characters at a time, and only its
-// size counts.
-size_t TextLineInto(const Manuscript& m, uint32_t p, const PlainPieces& pieces, char* out) {
-  const uint8_t* bytes = m.block.data();
+constexpr ByteMap kSameByte = [] {
+  ByteMap map{};
+  for (int b = 0; b < 256; ++b) map[b] = static_cast<uint8_t>(b);
+  return map;
+}();
+
+// LineText's own maps: each character itself, codes dropped or kept.
+constexpr std::array<PlainTextMap, 2> kPlainText = {BuildPlainTextMap(kSameByte, false),
+                                                    BuildPlainTextMap(kSameByte, true)};
+
+// The runs of a drawing line as plain text, through the map, cut at
+// kLineTextMost characters.
+void RunsInto(const Manuscript& m, const ItemReader& r, const ByteMap& map, PlainChars& text) {
+  ForEachItem(m, r, [&](const ShownItem& item) {
+    const size_t count = std::min<size_t>(item.run.count, kLineTextMost - text.size);
+    std::fill_n(text.chars.data() + text.size, count,
+                static_cast<char>(map[Printable(item.run.ch)]));
+    text.size += count;
+    return text.size < kLineTextMost;
+  });
+}
+
+// The plain text of the text line whose bytes start at p. Each byte's
+// characters are copied whole, eight at a time, and only their number
+// counts; the text has room for the last copy to run past its end.
+void TextLineInto(const Manuscript& m, uint32_t p, const PlainTextMap::Pieces& pieces,
+                  PlainChars& text) {
   const size_t end = std::min(layout::kTextSize, m.block.size());
+  text.size = 0;
+  if (p >= end) return;
+  char* const out = text.chars.data();
   size_t size = 0;
-  for (; p < end && bytes[p] != layout::kLineEnd; ++p) {
-    std::memcpy(out + size, pieces.chars[bytes[p]].data(), 8);
-    size += pieces.size[bytes[p]];
-    if (size >= kMaxLineText) return kMaxLineText;
+  for (const uint8_t *at = m.block.data() + p, *stop = m.block.data() + end; at < stop; ++at) {
+    const uint8_t b = *at;
+    if (b == layout::kLineEnd) break;
+    std::memcpy(out + size, pieces.chars[b].data(), 8);
+    size += pieces.size[b];
+    if (size >= kLineTextMost) {
+      size = kLineTextMost;
+      break;
+    }
   }
-  return size;
+  text.size = size;
 }
 
 }  // namespace
@@ -143,7 +145,7 @@ namespace {
 // The reader of line n as plain text: unlike the shown line, a drawing marker
 // is looked for on the first byte first, then the raw marker; the hidden
 // prefixes stay and there is no margin.
-ItemReader PlainItemsOf(const Manuscript& m, uint16_t n) {
+ItemReader PlainItemsOf(const Manuscript& m, uint16_t n, bool dictionary) {
   ItemReader r;
   r.p = LineStart(m, SelectTextBlock(m, n));
   r.normal_attr = kDefaultAttr;
@@ -152,7 +154,6 @@ ItemReader PlainItemsOf(const Manuscript& m, uint16_t n) {
     ++r.p;
     return r;
   }
-  const bool dictionary = DictionaryUsed(m);
   const bool raw = dictionary && TextByte(m, r.p) == kRawMarker;
   if (raw) ++r.p;
   r.fragments = dictionary && !raw;
@@ -179,17 +180,31 @@ ItemReader ShownItemsOf(const Manuscript& m, uint16_t n, uint8_t normal_attr) {
   return r;
 }
 
-void LineTextInto(const Manuscript& m, uint16_t n, bool keep_codes, std::string& text) {
-  text.clear();
-  if (n > LineCount(m)) return;
-  const ItemReader r = PlainItemsOf(m, n);
-  if (IsDrawing(r.kind)) {
-    AddRuns(m, r, text);
-    return;
+PlainTextMap MakePlainTextMap(const ByteMap& map, bool keep_codes) {
+  return BuildPlainTextMap(map, keep_codes);
+}
+
+PlainLineReader PlainLinesOf(const Manuscript& m, const PlainTextMap& map) {
+  return {&m, &map, LineCount(m), DictionaryUsed(m)};
+}
+
+void ReadPlainLine(const PlainLineReader& r, uint16_t n, PlainChars& text) {
+  text.size = 0;
+  if (n > r.line_count) return;
+  const Manuscript& m = *r.book;
+  const ItemReader items = PlainItemsOf(m, n, r.dictionary);
+  if (IsDrawing(items.kind)) {
+    RunsInto(m, items, r.map->map, text);
+  } else {
+    TextLineInto(m, items.p, items.fragments ? r.map->with_fragments : r.map->without_fragments,
+                 text);
   }
-  std::array<char, kMaxLineText + 8> chars;
-  const PlainPieces& pieces = kPlainPieces[(r.fragments ? 2 : 0) + (keep_codes ? 1 : 0)];
-  text.assign(chars.data(), TextLineInto(m, r.p, pieces, chars.data()));
+}
+
+void LineTextInto(const Manuscript& m, uint16_t n, bool keep_codes, std::string& text) {
+  PlainChars chars;
+  ReadPlainLine(PlainLinesOf(m, kPlainText[keep_codes ? 1 : 0]), n, chars);
+  text.assign(chars.View());
 }
 
 std::string LineText(const Manuscript& m, uint16_t n, bool keep_codes) {
