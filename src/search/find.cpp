@@ -133,12 +133,8 @@ bool AskRange(viewer::Viewer& v, SearchState& st) {
   const viewer::QuestionScope scope(v);
   const std::string text =
       std::string(" <G>lobal or <L>ocal search? ") + (st.GlobalSearch ? "G " : "L ");
-  const uint8_t key = viewer::AskOneKey(v, {.text = text,
-                                            .attr = v.state.PromptAttr,
-                                            .back = 2,
-                                            .accepted = "\rGL\x1b",
-                                            .any_key_kind = false,
-                                            .whole_row = true});
+  const uint8_t key = viewer::AskOneKey(
+      v, {.text = text, .attr = v.state.PromptAttr, .back = 2, .accepted = "\rGL\x1b"});
   if (key == 'G') st.GlobalSearch = true;
   if (key == 'L') st.GlobalSearch = false;
   return key != platform::keys::kEsc.code;
