@@ -49,27 +49,23 @@ bool ReadRunByte(const Manuscript& m, uint16_t& p, uint8_t& value) {
   return true;
 }
 
-// The plain text of a line as it grows, cut at kMaxLineText characters.
+// The plain text of a line as it grows in the caller's string, cut at
+// kMaxLineText characters.
 class PlainText {
  public:
+  explicit PlainText(std::string& text) : text_(text) { text_.clear(); }
   // false once the text is full.
   bool Add(std::string_view piece) {
-    const size_t n = std::min(piece.size(), kMaxLineText - size_);
-    std::copy_n(piece.begin(), n, chars_.begin() + size_);
-    size_ += n;
-    return size_ < kMaxLineText;
+    text_.append(piece.data(), std::min(piece.size(), kMaxLineText - text_.size()));
+    return text_.size() < kMaxLineText;
   }
   bool AddCopies(size_t count, char ch) {
-    const size_t n = std::min(count, kMaxLineText - size_);
-    std::fill_n(chars_.begin() + size_, n, ch);
-    size_ += n;
-    return size_ < kMaxLineText;
+    text_.append(std::min(count, kMaxLineText - text_.size()), ch);
+    return text_.size() < kMaxLineText;
   }
-  std::string_view View() const { return {chars_.data(), size_}; }
 
  private:
-  std::array<char, kMaxLineText> chars_;
-  size_t size_ = 0;
+  std::string& text_;
 };
 
 bool AddItem(PlainText& text, const ShownItem& item, bool keep_codes) {
@@ -160,12 +156,10 @@ ItemReader ShownItemsOf(const Manuscript& m, uint16_t n, uint8_t normal_attr) {
 }
 
 void LineTextInto(const Manuscript& m, uint16_t n, bool keep_codes, std::string& text) {
-  text.clear();
+  PlainText plain(text);
   if (n > LineCount(m)) return;
-  PlainText plain;
   ForEachItem(m, PlainItemsOf(m, n),
               [&](const ShownItem& item) { return AddItem(plain, item, keep_codes); });
-  text.assign(plain.View());
 }
 
 std::string LineText(const Manuscript& m, uint16_t n, bool keep_codes) {

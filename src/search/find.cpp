@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "manuscript/line_decoding.h"
@@ -27,6 +28,28 @@ constexpr int kLinesAboveMatch = 10;
 constexpr uint8_t kMessageColour = 14;  // yellow on black
 constexpr std::string_view kScreenOnlyPrefix = "-C-";
 
+// a..z to A..Z in place, the others as they are: eight bytes at a time,
+// each byte on its own (no carry crosses a byte), then the rest one by one.
+// The scan folds every character of the range, so this is its inner loop.
+void UpperCaseInPlace(std::string& text) {
+  constexpr uint64_t kEach = 0x0101010101010101;
+  constexpr uint64_t kHigh = 0x80 * kEach;
+  char* p = text.data();
+  const size_t size = text.size();
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t x = 0;
+    std::memcpy(&x, p + i, 8);
+    const uint64_t seven = x & (0x7F * kEach);
+    const uint64_t from_a = seven + (0x80 - 'a') * kEach;      // high bit: at least 'a'
+    const uint64_t past_z = seven + (0x80 - 'z' - 1) * kEach;  // high bit: beyond 'z'
+    const uint64_t small = from_a & ~past_z & ~x & kHigh;      // ~x: bytes from 128 up stay
+    x ^= small >> 2;                                           // 0x80 >> 2 is the case bit
+    std::memcpy(p + i, &x, 8);
+  }
+  for (; i < size; ++i) p[i] = static_cast<char>(screen::UpperChar(static_cast<uint8_t>(p[i])));
+}
+
 int BottomRow(const viewer::Viewer& v) {
   return v.state.ScreenRows;
 }
@@ -35,6 +58,14 @@ int BottomRow(const viewer::Viewer& v) {
 int HiddenPrefixLength(std::string_view plain) {
   if (plain.starts_with(kScreenOnlyPrefix)) return static_cast<int>(kScreenOnlyPrefix.size());
   return manuscript::LinkPrefixLength(plain);
+}
+
+// Whether kPollMs have passed since last_look; if so, last_look becomes now.
+bool TimeToLook(viewer::Viewer& v, int64_t& last_look) {
+  const int64_t now = v.os.clock.NowMs();
+  if (now - last_look < kPollMs) return false;
+  last_look = now;
+  return true;
 }
 
 // A key waiting is read; true when it is a plain Esc.
@@ -142,10 +173,11 @@ bool AskRange(viewer::Viewer& v, SearchState& st) {
 
 }  // namespace
 
-int FindKeyIn(std::string_view plain, std::string_view key) {
-  if (key.empty()) return 0;
-  const std::string folded = screen::UpperString(plain);
-  const size_t at = folded.find(key);
+int FindKeyIn(std::string& text, std::string_view key) {
+  // Most lines of a book are blank or short: nothing to fold for them.
+  if (key.empty() || text.size() < key.size()) return 0;
+  UpperCaseInPlace(text);
+  const size_t at = text.find(key);
   return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
 }
 
@@ -168,8 +200,10 @@ std::string_view UnsuccessfulMessage(bool repeat, bool global) {
 ScanResult ScanForKey(viewer::Viewer& v, std::string_view key, int start_line) {
   const manuscript::LineRange range = v.state.OutputRange;
   screen::WriteAt(v.screen, 1, BottomRow(v), v.state.PromptAttr, " Searching (    ) ");
+  int64_t last_look = v.os.clock.NowMs();
+  std::string text;  // one line's plain text at a time, upper-cased
   for (int line = start_line; line <= range.last; ++line) {
-    if (line % kPollEvery == 0) {
+    if (line % kPollEvery == 0 && TimeToLook(v, last_look)) {
       if (EscPressed(v) || viewer::RunIsOver(v)) {
         ScanResult abandoned;
         abandoned.outcome = ScanResult::Outcome::kAbandoned;
@@ -178,10 +212,11 @@ ScanResult ScanForKey(viewer::Viewer& v, std::string_view key, int start_line) {
       ShowProgress(v, line, range);
     }
     const auto n = static_cast<uint16_t>(line);
-    std::string plain = manuscript::LineText(v.book, n, false);
-    const int position = FindKeyIn(plain, key);
+    manuscript::LineTextInto(v.book, n, false, text);
+    const int position = FindKeyIn(text, key);
     if (position > 0) {
-      return {ScanResult::Outcome::kFound, n, position, std::move(plain),
+      // The highlight needs the line as it is shown, not upper-cased.
+      return {ScanResult::Outcome::kFound, n, position, manuscript::LineText(v.book, n, false),
               manuscript::IsDrawing(manuscript::KindOfLine(v.book, n))};
     }
   }

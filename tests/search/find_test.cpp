@@ -1,6 +1,8 @@
 // The text search, run headless through the whole viewer: what F and R find,
 // where the match is shown and which cells are highlighted, the messages of a
 // miss, the range question, repetition with Enter, progress and Esc.
+#include "search/find.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -86,6 +88,27 @@ TEST(FindText, FoldsTheCaseOfAToZOnly) {
     EXPECT_EQ(h.run.search.SearchText, c.typed);
     EXPECT_EQ(h.run.search.ResumeLine, c.found ? 3 : 1);
     EXPECT_EQ(h.clock.Sleeps(), c.found ? 0 : 1);
+  }
+}
+
+TEST(FindKeyIn, FoldsEveryByteWhereverItStands) {
+  // Every byte at every place of a line longer than two blocks of eight, so
+  // that it is folded inside a block and in the rest after the last block.
+  constexpr size_t kLength = 19;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<char>(b);
+    const char upper = b >= 'a' && b <= 'z' ? static_cast<char>(b - 32) : byte;
+    for (size_t at = 0; at < kLength; ++at) {
+      SCOPED_TRACE("byte " + std::to_string(b) + " at " + std::to_string(at));
+      std::string text(kLength, 'q');
+      text[at] = byte;
+      std::string want(kLength, 'Q');
+      want[at] = upper;
+      const std::string key(1, upper);
+      const int found = search::FindKeyIn(text, key);
+      ASSERT_EQ(text, want);
+      ASSERT_EQ(found, static_cast<int>(want.find(upper)) + 1);
+    }
   }
 }
 
@@ -484,6 +507,45 @@ TEST(FindText, ShowsProgressAndLooksForEscEveryEightiethLine) {
   EXPECT_EQ(rows[1], " Searching (  8%) ");  // line 160: 79 of 1000 lines done at line 80
   EXPECT_EQ(rows[2], " Searching ( 16%) ");
   EXPECT_EQ(h.v.state.TopLine, 989);
+}
+
+TEST(FindText, LooksAtTheKeyboardOnlyOnceTwentyMillisecondsHavePassed) {
+  struct Case {
+    const char* name;
+    int step_ms;  // the time between two looks at the clock
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      // Lines 320, 640 and 960: 20 ms after the start and after each look.
+      {"5 ms between looks", 5, {" Searching (    ) ", " Searching ( 32%) ", " Searching ( 64%) "}},
+      // Every 80th line, each showing the figure of the look before.
+      {"20 ms between looks",
+       20,
+       {" Searching (    ) ", " Searching (  8%) ", " Searching ( 16%) ", " Searching ( 24%) ",
+        " Searching ( 32%) ", " Searching ( 40%) ", " Searching ( 48%) ", " Searching ( 56%) ",
+        " Searching ( 64%) ", " Searching ( 72%) ", " Searching ( 80%) ", " Searching ( 88%) "}},
+      {"a scan faster than 20 ms", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(LongBook(1000, {999}, "word").Build());
+    StartOnPage(h);
+    h.clock.look_step_ms = c.step_ms;
+    std::vector<std::string> rows;
+    std::function<void()> record = [&] {
+      const std::string row = support::RowText(h.mem(), 25, 1, 18);
+      if (!row.starts_with(" Searching (")) return;  // the scan is over
+      rows.push_back(row);
+      h.WhenWaiting(record);
+    };
+    h.WhenWaiting([&] {
+      h.terminal.PushChar(kEnter);  // a global search
+      h.WhenWaiting(record);
+    });
+    h.Type("fword\r");
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(h.v.state.TopLine, 989);
+  }
 }
 
 TEST(FindText, EscDuringTheScanGoesBackToThePage) {
