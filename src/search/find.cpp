@@ -199,7 +199,7 @@ std::string_view UnsuccessfulMessage(bool repeat, bool global) {
 
 ScanResult ScanForKey(viewer::Viewer& v, std::string_view key, int start_line) {
   const manuscript::LineRange range = v.state.OutputRange;
-  screen::WriteAt(v.screen, 1, BottomRow(v), v.state.PromptAttr, " Searching (    ) ");
+  viewer::ShowOnBottomRow(v, v.state.PromptAttr, " Searching (    ) ");
   int64_t last_look = v.os.clock.NowMs();
   std::string text;  // one line's plain text at a time, upper-cased
   for (int line = start_line; line <= range.last; ++line) {

@@ -41,6 +41,7 @@ TEST(BottomRow, EveryQuestionAndMessageStandsAloneOnTheRow) {
   const std::vector<Case> cases = {
       {"the quit question", nothing, "\x1b", "  Quit? (Y/N) Y  ", "07*80", "n"},
       {"the search range", nothing, "fline\r", " <G>lobal or <L>ocal search? G ", "1F*80", "\x1b"},
+      {"the searching notice", nothing, "fnowhere\r\r", " Searching (    ) ", "1F*80", ""},
       {"the output range", nothing, "t",
        " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S ", "1F*80", "\x1b"},
       {"the overwrite question",
