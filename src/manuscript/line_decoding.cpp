@@ -49,6 +49,9 @@ bool ReadRunByte(const Manuscript& m, uint16_t& p, uint8_t& value) {
   return true;
 }
 
+// What each byte of a text line adds to its plain text, through the map: a
+// tab eight spaces, a dictionary code its fragment (where fragments apply),
+// an emphasis code itself or (dropped) nothing, any other byte itself.
 constexpr PlainTextMap::Pieces MakePieces(const ByteMap& map, bool fragments, bool keep_codes) {
   PlainTextMap::Pieces pieces;
   for (int b = 0; b < 256; ++b) {
