@@ -17,6 +17,7 @@ namespace makebook {
 struct MarkdownOptions {
   int width = 0;           // --width: columns for the text; 0: 78 less the margin
   int sections_level = 0;  // --sections-level: 0 picks the level by itself
+  bool verbose = false;    // --verbose: every place of a problem told, not the first with a count
 };
 
 struct MarkdownSource {
