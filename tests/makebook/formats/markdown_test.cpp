@@ -10,6 +10,7 @@
 
 #include "codepage/unicode.h"
 #include "makebook/formats/text_cells.h"
+#include "makebook/formats/unicode_text.h"
 #include "makebook/source/transliterate.h"
 #include "makebook/source/utf8.h"
 #include "test_helpers.h"
@@ -60,6 +61,12 @@ TEST(MarkdownTest, FixturesGiveTheirReviewedSource) {
        "every_construct.book",
        {"book:25: warning: raw HTML is left out of the book"}},
       {"wide_table.md", "wide_table.book", {}},
+      {"anchors.md",
+       "anchors.book",
+       {"book:4:40: warning: the link to \"#weather\" names no heading of the book; its text "
+        "stays, without a note"}},
+      {"footnotes.md", "footnotes.book", {}},
+      {"alerts.md", "alerts.book", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.markdown);
@@ -483,6 +490,109 @@ TEST(MarkdownTest, MarkersOfOtherLinesTakeTheirPlainForms) {
     const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, c.options);
     EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
     EXPECT_FALSE(built.compilation.block.empty());
+  }
+}
+
+// What the book program writes to a file or a printer holds no control byte
+// but its line ends: every stored line of a book made from Markdown is
+// characters from 0x20 on (0x7F, DEL, not among them) and emphasis codes,
+// which outputs turn into marks.
+TEST(MarkdownTest, NoControlByteReachesAFile) {
+  const struct {
+    const char* name;
+    std::string markdown;
+  } cases[] = {
+      {"every construct", Fixture("every_construct.md")},
+      {"lists nested four deep", "- a\n  - b\n    - c\n      - d\n\n1. e\n   * f\n"},
+      {"the glyphs of control bytes",
+       "☺ ☻ ♥ ♦ ♣ ♠ • ◘ ○ ◙ ♂ ♀ ♪ ♫ ☼ ► ◄ ↕ ‼ ¶ § ▬ ↨ ↑ ↓ → ← ∟ ↔ ▲ ▼ ⌂\n\n"
+       "| ♪ | → |\n|---|---|\n| • | ¶ |\n\n```\n§ ▲\n```\n"},
+      {"control characters written in", "a\x01\x02\x1b[31mb\x7f\n\n# c\x07\n"},
+      {"footnotes and alerts", Fixture("footnotes.md") + "\n" + Fixture("alerts.md")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, {});
+    ASSERT_FALSE(built.compilation.block.empty()) << Messages(built.compilation.diagnostics)[0];
+    for (const makebook::StoredLine& line : makebook::ParseBook(built.source).book.lines) {
+      for (char ch : line.text) {
+        const auto code = static_cast<uint8_t>(ch);
+        EXPECT_TRUE(manuscript::IsEmphasisCode(code) || (code >= 0x20 && code != 0x7F))
+            << static_cast<int>(code) << " in " << makebook::Cp437ToUtf8(line.text);
+      }
+    }
+  }
+}
+
+// GitHub's anchors of headings, which links within a document name.
+TEST(MarkdownTest, HeadingAnchors) {
+  const struct {
+    const char* heading;
+    const char* anchor;
+  } cases[] = {
+      {"Basic usage!", "basic-usage"},  {"Maps & Compasses", "maps--compasses"},
+      {"100% sure?", "100-sure"},       {"snake_case and kebab-case", "snake_case-and-kebab-case"},
+      {"Café au lait", "café-au-lait"}, {"Привет Мир", "привет-мир"},
+      {"Emoji ✨ here", "emoji--here"},  {"v1.2.3 (2024-01-01)", "v123-2024-01-01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heading);
+    EXPECT_EQ(makebook::HeadingAnchor(c.heading), c.anchor);
+  }
+}
+
+// Lists and quotes nest a hundred deep at most, which no document reaches;
+// deeper is one error at its line, never a crash. Inlines nest as deep as
+// the parser makes them.
+TEST(MarkdownTest, DeepNesting) {
+  const std::string too_deep =
+      "error: lists and block quotes nest deeper than 100 levels here, which no book can lay out; "
+      "nothing is written";
+  std::string nested_list;
+  for (int i = 0; i < 101; ++i) nested_list += std::string(2 * i, ' ') + "- a\n";
+  std::string hundred_quotes = std::string(100, '>') + " x\n";
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::vector<std::string> messages;
+    std::string text;  // the last text line, when it builds
+  } cases[] = {
+      {"quotes 100,000 deep", std::string(100000, '>') + " x\n", {"book:1: " + too_deep}, ""},
+      {"items 100,000 deep",
+       "text\n\n" +
+           [] {
+             std::string out;
+             for (int i = 0; i < 100000; ++i) out += "- ";
+             return out + "x\n";
+           }(),
+       {"book:3: " + too_deep},
+       ""},
+      {"items 101 deep, a line each", nested_list, {"book:101: " + too_deep}, ""},
+      {"quotes 100 deep",
+       hundred_quotes,
+       {},
+       [] {
+         std::string out;
+         for (int i = 0; i < 99; ++i) out += "│ ";
+         return out + "│ x";
+       }()},
+      {"emphasis 1,000,000 deep",
+       std::string(1000000, '*') + "x" + std::string(1000000, '*') + "\n",
+       {},
+       "{b}x{/b}"},
+      {"a heading of emphasis 1,000,000 deep",
+       "# " + std::string(1000000, '_') + "y" + std::string(1000000, '_') + "\n",
+       {},
+       "{b}y{/b}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, {});
+    EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
+    if (c.text.empty()) continue;
+    const std::vector<std::string> lines = TextLines(c.markdown);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.text);
   }
 }
 
