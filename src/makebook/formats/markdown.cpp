@@ -446,9 +446,23 @@ bool NamesAnchor(cmark_node* link) {
 
 std::string SectionName(Converter& c, cmark_node* heading);
 
+// Whether a link is all the text of its paragraph, as the entries of a table
+// of contents are.
+bool StandsAlone(cmark_node* link) {
+  cmark_node* paragraph = cmark_node_parent(link);
+  if (cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH) return false;
+  for (cmark_node* n = cmark_node_first_child(paragraph); n; n = cmark_node_next(n)) {
+    if (n != link && !(cmark_node_get_type(n) == CMARK_NODE_TEXT && Strip(Literal(n)).empty())) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // After the text of a link to a heading of the book: the section to turn to,
-// unless the reader is in it or the text names it already; a link to no
-// heading is told about. Either way there is no note.
+// unless the reader is in it, the text names it already or the link is an
+// entry of a table of contents; a link to no heading is told about. Either
+// way there is no note.
 void AddSectionReference(Converter& c, cmark_node* link, Emphasis e, Cells& out) {
   const std::string_view fragment = std::string_view(cmark_node_get_url(link)).substr(1);
   const auto target = c.anchors.find(HeadingAnchor(PercentDecoded(fragment)));
@@ -460,7 +474,7 @@ void AddSectionReference(Converter& c, cmark_node* link, Emphasis e, Cells& out)
     return;
   }
   cmark_node* section = target->second;
-  if (section == nullptr || section == c.current_section) return;
+  if (section == nullptr || section == c.current_section || StandsAlone(link)) return;
   const std::string name = SectionName(c, section);
   if (HeadingAnchor(name) == HeadingAnchor(PlainText(link))) return;
   AddText(c, " (see section " + name + ")", e, kShownText, out);
