@@ -173,9 +173,10 @@ struct Converter {
   std::vector<int> markdown_lines;
   std::vector<Diagnostic> diagnostics;
   std::map<char32_t, SeenAt> first_seen;  // every character of the Markdown, where it first stands
-  std::map<std::pair<int, char32_t>, int> occurrences;  // of a character on a line, so far
-  std::set<std::tuple<int, int, char32_t>> noted;       // the places of characters told about
-  std::map<int, int> lost_tildes;                       // Markdown line: the "~" of its text
+  std::map<std::pair<int, char32_t>, size_t> occurrences;       // of a character on a line, so far
+  std::map<int, std::map<char32_t, std::vector<int>>> columns;  // of each character of a line
+  std::set<std::tuple<int, int, char32_t>> noted;  // the places of characters told about
+  std::map<int, int> lost_tildes;                  // Markdown line: the "~" of its text
   Problems problems;
   // A blank right after a character left out, at this size of these cells,
   // is left out too: "a 🚀 b" reads "a b".
@@ -192,12 +193,14 @@ struct Converter {
   int bullet_depth = 0;
   int block_line = 0;  // of the block being laid out
   int section_level = 0;
-  cmark_node* title_heading = nullptr;         // the heading that gives the running title
-  cmark_node* current_section = nullptr;       // the heading of the section being laid out
-  std::map<std::string, cmark_node*> anchors;  // of every heading: its section's heading
-  std::vector<cmark_node*> footnotes;          // the definitions, by their numbers
-  std::vector<Note> notes;                     // of the links and footnotes of this section
-  bool too_deep = false;                       // told that the nesting goes too deep
+  cmark_node* title_heading = nullptr;               // the heading that gives the running title
+  cmark_node* current_section = nullptr;             // the heading of the section being laid out
+  std::map<std::string, cmark_node*> anchors;        // of every heading: its section's heading
+  std::map<cmark_node*, std::string> section_names;  // of the section headings, once read
+  std::vector<cmark_node*> footnotes;                // the definitions, by their numbers
+  std::vector<Note> notes;                           // of the links and footnotes of this section
+  std::map<cmark_node*, size_t> footnote_notes;      // a footnote's place in notes
+  bool too_deep = false;                             // told that the nesting goes too deep
 };
 
 void Emit(Converter& c, std::string line, int markdown_line) {
@@ -237,18 +240,22 @@ std::optional<std::u32string> NearestForm(char32_t ch) {
 }
 
 // The column of the k-th (from 0) ch on a Markdown line; 0 when it is not
-// there as itself (an entity, say).
-int ColumnOf(const Converter& c, int line, char32_t ch, int k) {
+// there as itself (an entity, say). A line's columns are read once, the
+// first time one is asked for.
+int ColumnOf(Converter& c, int line, char32_t ch, size_t k) {
   if (line < 1 || static_cast<size_t>(line) > c.source_lines.size()) return 0;
-  const std::string_view text = c.source_lines[static_cast<size_t>(line) - 1];
-  int column = 0;
-  for (size_t i = 0; i < text.size();) {
-    const Utf8Char u = DecodeUtf8(text, i);
-    ++column;
-    if ((u.length == 0 ? U'\uFFFD' : u.code_point) == ch && k-- == 0) return column;
-    i += std::max<size_t>(u.length, 1);
+  const auto [at, first_time] = c.columns.try_emplace(line);
+  if (first_time) {
+    const std::string_view text = c.source_lines[static_cast<size_t>(line) - 1];
+    int column = 0;
+    for (size_t i = 0; i < text.size();) {
+      const Utf8Char u = DecodeUtf8(text, i);
+      at->second[u.length == 0 ? U'\uFFFD' : u.code_point].push_back(++column);
+      i += std::max<size_t>(u.length, 1);
+    }
   }
-  return 0;
+  const auto columns = at->second.find(ch);
+  return columns != at->second.end() && k < columns->second.size() ? columns->second[k] : 0;
 }
 
 // Where a character without a glyph stands: for a directive's argument the
@@ -412,11 +419,10 @@ void AddFootnoteMark(Converter& c, cmark_node* reference, Emphasis e, Cells& out
   for (char digit : number) k = digit >= '0' && digit <= '9' ? k * 10 + (digit - '0') : 0;
   if (k < 1 || k > c.footnotes.size()) return;
   cmark_node* footnote = c.footnotes[k - 1];
-  auto it = std::find_if(c.notes.begin(), c.notes.end(),
-                         [&](const Note& note) { return note.footnote == footnote; });
   const int line = LineOf(c, reference);
-  if (it == c.notes.end()) it = c.notes.insert(c.notes.end(), {"", line, footnote});
-  AddNoteMark(c, it, e, line, out);
+  const auto [at, first_mark] = c.footnote_notes.try_emplace(footnote, c.notes.size());
+  if (first_mark) c.notes.push_back({"", line, footnote});
+  AddNoteMark(c, c.notes.begin() + static_cast<std::ptrdiff_t>(at->second), e, line, out);
 }
 
 // "%C3%A9" as the bytes it stands for.
@@ -444,7 +450,7 @@ bool NamesAnchor(cmark_node* link) {
   return url && url[0] == '#';
 }
 
-std::string SectionName(Converter& c, cmark_node* heading);
+const std::string& SectionName(Converter& c, cmark_node* heading);
 
 // Whether a link is all the text of its paragraph, as the entries of a table
 // of contents are.
@@ -469,13 +475,17 @@ void AddSectionReference(Converter& c, cmark_node* link, Emphasis e, Cells& out)
   const int line = LineOf(c, link);
   if (target == c.anchors.end()) {
     const int column = cmark_node_get_start_line(link) > 0 ? cmark_node_get_start_column(link) : 0;
-    NoteProblem(c.problems, ProblemKind::kUnknownAnchor,
-                {line, column, "#" + std::string(fragment)});
+    // A message quotes at most 40 bytes of it, cut between characters.
+    size_t cut = fragment.size() <= 40 ? fragment.size() : 37;
+    while (cut < fragment.size() && (static_cast<uint8_t>(fragment[cut]) & 0xC0) == 0x80) --cut;
+    const std::string quoted =
+        std::string(fragment.substr(0, cut)) + (cut < fragment.size() ? "..." : "");
+    NoteProblem(c.problems, ProblemKind::kUnknownAnchor, {line, column, "#" + quoted});
     return;
   }
   cmark_node* section = target->second;
   if (section == nullptr || section == c.current_section || StandsAlone(link)) return;
-  const std::string name = SectionName(c, section);
+  const std::string& name = SectionName(c, section);
   if (HeadingAnchor(name) == HeadingAnchor(PlainText(link))) return;
   AddText(c, " (see section " + name + ")", e, kShownText, out);
 }
@@ -922,11 +932,15 @@ void FlushNotes(Converter& c) {
     EmitCells(c, line);
   }
   c.notes.clear();
+  c.footnote_notes.clear();
   c.need_blank = true;
 }
 
-std::string SectionName(Converter& c, cmark_node* heading) {
-  return FieldChars(c, PlainText(heading));
+// The name of the section a heading starts, read once.
+const std::string& SectionName(Converter& c, cmark_node* heading) {
+  const auto [at, first_time] = c.section_names.try_emplace(heading);
+  if (first_time) at->second = FieldChars(c, PlainText(heading));
+  return at->second;
 }
 
 bool IsSectionHeading(const Converter& c, cmark_node* n) {
