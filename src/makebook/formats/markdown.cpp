@@ -164,8 +164,14 @@ struct Note {
 // The Markdown line that a text comes from, for the "~" in it: in a text
 // line of the book "~" is the page-break mark, which the reader never sees.
 // kShownText marks the argument of a directive (a title, a section name),
-// which shows "~" as itself.
+// which shows "~" as itself; kHeadingName one taken from a heading, whose
+// bold line tells about its characters already.
 constexpr int kShownText = 0;
+constexpr int kHeadingName = -1;
+
+bool IsDirectiveText(int line) {
+  return line <= kShownText;
+}
 
 struct Converter {
   std::vector<std::string_view> source_lines;  // of the Markdown
@@ -272,6 +278,7 @@ SeenAt PlaceOfChar(Converter& c, char32_t ch, int line) {
 // One more place of a character without a glyph, unless told already (a
 // heading's text is the section's name and its bold line).
 void NoteUnshown(Converter& c, ProblemKind kind, char32_t ch, int line) {
+  if (line == kHeadingName) return;
   const SeenAt at = PlaceOfChar(c, ch, line);
   if (!c.noted.emplace(at.line, at.column, ch).second) return;
   std::string what;
@@ -281,7 +288,7 @@ void NoteUnshown(Converter& c, ProblemKind kind, char32_t ch, int line) {
 
 // The letters of the text, and of them those that show as "?", by script.
 void CountLetter(Converter& c, char32_t ch, bool shown, int line) {
-  if (line == kShownText || c.in_code_block) return;
+  if (IsDirectiveText(line) || c.in_code_block) return;
   ++c.letters;
   if (!shown) ++c.letters_unshown[ScriptOf(ch)];
 }
@@ -299,7 +306,7 @@ void Push(Converter& c, Cells& out, char32_t ch, Emphasis e) {
 // glyph is left out, and so is the blank after it where one stands before.
 void AddChar(Converter& c, char32_t ch, Emphasis e, int line, Cells& out) {
   if (ch == U'\t' || ch == U'\n') ch = U' ';
-  if (ch == U'~' && line != kShownText) ++c.lost_tildes[line];
+  if (ch == U'~' && !IsDirectiveText(line)) ++c.lost_tildes[line];
   const CharKind kind = KindOf(ch);
   const std::optional<std::u32string> form = Shows(ch) ? std::u32string(1, ch) : NearestForm(ch);
   if (kind == CharKind::kLetter) CountLetter(c, ch, form.has_value(), line);
@@ -487,7 +494,7 @@ void AddSectionReference(Converter& c, cmark_node* link, Emphasis e, Cells& out)
   if (section == nullptr || section == c.current_section || StandsAlone(link)) return;
   const std::string& name = SectionName(c, section);
   if (HeadingAnchor(name) == HeadingAnchor(PlainText(link))) return;
-  AddText(c, " (see section " + name + ")", e, kShownText, out);
+  AddText(c, " (see section " + name + ")", e, kHeadingName, out);
 }
 
 // On the way into an inline node: what it shows, and the emphasis of what it
@@ -851,9 +858,10 @@ int HeadingLevel(cmark_node* n) {
 }
 
 // Text for a directive's argument: titles and names hold any code, no forms.
-std::string FieldChars(Converter& c, const std::string& utf8) {
+// line is kShownText, or kHeadingName for the text of a heading.
+std::string FieldChars(Converter& c, const std::string& utf8, int line = kShownText) {
   Cells cells;
-  AddText(c, utf8, Emphasis::kNone, kShownText, cells);
+  AddText(c, utf8, Emphasis::kNone, line, cells);
   std::string out;
   for (const Cell& cell : cells) AppendUtf8(out, cell.ch);
   return std::string(Strip(out));
@@ -939,7 +947,7 @@ void FlushNotes(Converter& c) {
 // The name of the section a heading starts, read once.
 const std::string& SectionName(Converter& c, cmark_node* heading) {
   const auto [at, first_time] = c.section_names.try_emplace(heading);
-  if (first_time) at->second = FieldChars(c, PlainText(heading));
+  if (first_time) at->second = FieldChars(c, PlainText(heading), kHeadingName);
   return at->second;
 }
 
@@ -1146,7 +1154,7 @@ MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions&
   const bool title_from_heading = !HasSetting(fm, "title") && first && HeadingLevel(first) == 1;
   if (title_from_heading) c.title_heading = first;
   Emit(c, ".# Made from Markdown by makebook convert", 0);
-  EmitSettings(c, fm, title_from_heading ? FieldChars(c, PlainText(first)) : "",
+  EmitSettings(c, fm, title_from_heading ? FieldChars(c, PlainText(first), kHeadingName) : "",
                title_from_heading ? cmark_node_get_start_line(first) : 0);
   c.section_level =
       SectionLevel(c, title_from_heading ? cmark_node_next(first) : first, options.sections_level);

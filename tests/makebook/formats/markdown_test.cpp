@@ -379,6 +379,17 @@ TEST(MarkdownTest, ANameWithoutItsEmoji) {
   EXPECT_NE(built.source.find("\nA snowman and a heart and \"quotes\".\n"), std::string::npos)
       << built.source;
   EXPECT_FALSE(built.compilation.block.empty());
+  // A section's name and its bold line are one place, wherever else the
+  // character stands first.
+  const makebook::MarkdownCompilation stars =
+      CompileMarkdown("<p>✨</p>\n\n# T\n\n## Stars ✨\n\nx\n\n## More\n\ny\n", {});
+  EXPECT_EQ(
+      Messages(stars.compilation.diagnostics),
+      (std::vector<std::string>{
+          "book:1: warning: raw HTML is left out of the book",
+          "book:5:10: warning: \"✨\" (U+2728) has no glyph in code page 437 and is left out"}));
+  EXPECT_NE(stars.source.find("\n.section Stars\n{b}Stars{/b}\n"), std::string::npos)
+      << stars.source;
 }
 
 // A text mostly in a script that code page 437 has no glyphs for is no book:
