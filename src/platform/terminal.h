@@ -68,11 +68,14 @@ class Terminal {
   virtual void Reclaim() = 0;
 };
 
-// Wall-clock waits, behind an interface so tests need not sleep.
+// Wall-clock waits and the time that passes, behind an interface so tests
+// need not sleep and see the same time on every run.
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual void SleepMs(int ms) = 0;
+  // Milliseconds from a fixed point; never goes back.
+  virtual int64_t NowMs() = 0;
 };
 
 }  // namespace platform

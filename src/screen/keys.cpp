@@ -53,6 +53,10 @@ std::optional<Key> GetKeyUnlessResized(Screen& s) {
   return ReadKey(s, kWaitForEver, true);
 }
 
+std::optional<Key> GetKeyOrResize(Screen& s) {
+  return ReadKey(s, kWaitForEver, true);
+}
+
 std::optional<Key> PollKey(Screen& s) {
   return ReadKey(s, kJustLook, false);
 }

@@ -32,6 +32,9 @@ Key GetKey(Screen& s);
 // As GetKey, but nullopt at once while resize_pending is set, or as soon as
 // the terminal changes its size during the wait (resize_pending is then set).
 std::optional<Key> GetKeyUnlessResized(Screen& s);
+// As GetKey, but nullopt as soon as the terminal changes its size during
+// this wait (resize_pending is then set); a change before it does not count.
+std::optional<Key> GetKeyOrResize(Screen& s);
 // Presents, then looks for a key without waiting: a waiting key is read and
 // returned, else nullopt.
 std::optional<Key> PollKey(Screen& s);

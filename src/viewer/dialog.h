@@ -1,7 +1,10 @@
 // The bottom-row dialog that every command uses: prompts with a line
 // editor, yes/no and one-key questions, and messages. Each leaves the screen
 // as the page had it: QuestionScope restores the console colour, the cursor,
-// the title and the status line when a question is over. Once the run is
+// the title and the status line when a question is over. A change of the
+// terminal's size while one waits for a key is followed as on the page
+// (FollowResize: the size notice while the terminal is too small), and the
+// question is drawn again on the new bottom row as it stood. Once the run is
 // over (RunIsOver) each returns at once with what it has.
 #pragma once
 
@@ -34,18 +37,28 @@ class QuestionScope {
 
 // text at the cursor in the console colour; the cursor moves after it.
 void WriteAtCursor(Viewer& v, std::string_view text);
-// " " + prompt and a 37-wide field holding offered; the edited text (offered
-// after Esc). The key that ended it is left in LastPromptKey. chars: what
-// the field takes (screen::FieldChars).
-std::string PromptLine(Viewer& v, std::string_view prompt, std::string_view offered,
-                       screen::FieldChars chars = screen::FieldChars::kTypeable);
+// What a prompt gives back: the edited text (the offered one after Esc) and
+// the key that ended it (Enter, Esc, Up or Down; kNoKey when the run ended
+// meanwhile).
+struct PromptAnswer {
+  std::string text;
+  platform::Key exit_key = platform::keys::kNoKey;
+  bool Cancelled() const { return exit_key == platform::keys::kEsc; }
+};
+// " " + prompt and a 37-wide field holding offered, on a bottom row that
+// shows nothing else. field: what the field takes (its after_resize is the
+// prompt's own).
+PromptAnswer PromptLine(Viewer& v, std::string_view prompt, std::string_view offered,
+                        screen::FieldRule field = {});
 // "  " + message + ".  Press Esc.  " in PromptAttr until a plain Esc.
 void WaitEscMessage(Viewer& v, std::string_view message);
 // " " + question + " ? (Y/N) " with answer as default; answer takes the reply.
 void AskYesNo(Viewer& v, std::string_view question, bool& answer);
 
-// The one-key question: text written at column 1 of the bottom row in attr,
-// the cursor moved `back` columns onto the default letter and shown, then
+// The one-key question: text written at column 1 of the bottom row in attr
+// (on a row blanked in attr first when whole_row: nothing of the status line
+// stays beside it), the cursor moved `back` columns onto the default letter
+// and shown, then
 // keys read upper-cased until one of `accepted` comes (extended keys are
 // skipped unless any_key_kind). Returns that key's code with the cursor
 // hidden, or 0 when the run ended meanwhile; the caller holds a
@@ -56,6 +69,7 @@ struct OneKeyQuestion {
   int back = 2;
   std::string_view accepted;  // e.g. "\rGL\x1b"
   bool any_key_kind = false;  // true: the extended flag is not looked at
+  bool whole_row = false;
 };
 uint8_t AskOneKey(Viewer& v, const OneKeyQuestion& q);
 

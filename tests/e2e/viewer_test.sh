@@ -124,7 +124,7 @@ for signal in TERM HUP INT; do
   start "trap : INT; '$book'"
   tmux_wait_for "<Q>uit"
   tmux_keys f
-  tmux_wait_for " Text to find: "
+  tmux_wait_for " Text to find:"
   case $signal in
     INT) tmux_keys C-c; status=0 ;;
     TERM) status=143 ;;

@@ -192,7 +192,7 @@ TEST(PrintManuscript, AlternativeLineDrawingCharacters) {
               "\x1b"
               "CB" +
                   Header(1) + box + Fill(3));
-    EXPECT_EQ(h.v.output.AltLineDrawing, alt);
+    EXPECT_EQ(h.run.output.AltLineDrawing, alt);
   }
 }
 
@@ -345,7 +345,7 @@ TEST(PrintManuscript, PauseAfterEachPage) {
     }
     EXPECT_TRUE(asked);
     EXPECT_EQ(OnlyJob(h), expected);
-    EXPECT_EQ(h.v.output.ContinueAnswer, answer == 'y');
+    EXPECT_EQ(h.run.output.ContinueAnswer, answer == 'y');
   }
 }
 

@@ -281,7 +281,8 @@ int RunConvert(Context& c) {
 int RunHtml(Context& c) {
   std::optional<Bytes> block = BlockOfInput(c);
   if (!block) return kExitBadInput;
-  if (!AllowsFileOutput(*block)) {
+  // A web page of the book is made only when it allows output to a file.
+  if (!manuscript::AllowsFileOutput(manuscript::Open(*block))) {
     FileError(c, c.options.input,
               "the book allows no output to a file, so makebook makes no web page of it");
     return kExitBadInput;

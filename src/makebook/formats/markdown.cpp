@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "makebook/formats/problems.h"
+#include "makebook/formats/raw_html.h"
 #include "makebook/formats/text_cells.h"
 #include "makebook/formats/unicode_text.h"
 #include "makebook/source/text_codes.h"
@@ -513,8 +514,6 @@ Emphasis EnterInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
     case CMARK_NODE_CODE:
       AddText(c, Literal(n), Emphasis::kUnderline, LineOf(c, n), out);
       return e;
-    case CMARK_NODE_HTML_INLINE:
-      return e;  // tags show nothing; the text between them stays
     case CMARK_NODE_FOOTNOTE_REFERENCE:
       AddFootnoteMark(c, n, e, out);
       return e;
@@ -669,7 +668,9 @@ void LayOutTable(Converter& c, cmark_node* table) {
       rows.back().push_back(InlineCells(c, cell, header ? Emphasis::kBold : Emphasis::kNone));
     }
   }
-  for (const Cells& line : DrawTable(rows, aligns, TextWidth(c))) EmitCells(c, line);
+  cmark_node* first = cmark_node_first_child(table);
+  const bool header = first && cmark_gfm_extensions_get_table_row_is_header(first);
+  for (const Cells& line : DrawTable(rows, aligns, TextWidth(c), header)) EmitCells(c, line);
 }
 
 // The number of an item of an ordered list as the Markdown writes it (the
@@ -813,10 +814,6 @@ void LayOutQuote(Converter& c, cmark_node* quote) {
 
 void LayOutBlock(Converter& c, cmark_node* node) {
   const cmark_node_type type = cmark_node_get_type(node);
-  if (type == CMARK_NODE_HTML_BLOCK) {
-    NoteProblem(c.problems, ProblemKind::kRawHtml, {cmark_node_get_start_line(node), 0, ""});
-    return;
-  }
   if (type == CMARK_NODE_FOOTNOTE_DEFINITION) return;  // laid out where it is referred to
   StartBlock(c, node);
   switch (type) {
@@ -1147,6 +1144,7 @@ MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions&
   std::string body(fm.lines, '\n');
   for (size_t i = fm.lines; i < lines.size(); ++i) (body += lines[i]) += '\n';
   const auto document = Parse(body);
+  ReplaceRawHtml(document.get(), c.diagnostics);
   c.margin = MarginOf(fm);
   c.width = options.width > 0 ? static_cast<size_t>(options.width)
                               : static_cast<size_t>(std::max(kScreenText - c.margin, 1));

@@ -29,8 +29,6 @@ std::string AtOnePlace(ProblemKind kind, const ProblemPlace& p) {
                   ? std::string("the reader will not see this \"~\": ")
                   : "the reader will not see these " + std::to_string(p.count) + " \"~\": ") +
              std::string(kTildeReason);
-    case ProblemKind::kRawHtml:
-      return "raw HTML is left out of the book";
     case ProblemKind::kUnknownAnchor:
       return "the link to \"" + p.what + "\" names no heading of the book; its text stays, " +
              "without a note";
@@ -55,9 +53,6 @@ std::string AtTheFirst(ProblemKind kind, const std::vector<ProblemPlace>& places
       return "the reader will not see " + total + " \"~\" on " + Grouped(places.size()) +
              " lines, the first here: " + std::string(kTildeReason) +
              "; --verbose names every line";
-    case ProblemKind::kRawHtml:
-      return total + " raw HTML blocks are left out of the book, the first here" +
-             std::string(kEveryPlace);
     case ProblemKind::kUnknownAnchor:
       return total + " links name no heading of the book, the first here \"" + first.what +
              "\"; their texts stay, without notes" + std::string(kEveryPlace);

@@ -1,5 +1,5 @@
 // The problems that a Markdown document may have many times over (characters
-// without a glyph, hidden "~", raw HTML, links to no heading), gathered
+// without a glyph, hidden "~", links to no heading), gathered
 // while it is laid out and told once a kind: at the first place, with how
 // many places there are. Told verbosely, every place gets its own message.
 #pragma once
@@ -16,10 +16,9 @@ enum class ProblemKind : unsigned char {
   kLeftOut,        // a character without a glyph that shows nothing in its place
   kQuestionMark,   // a letter without a glyph, shown as "?"
   kHiddenTilde,    // "~" in text, which the reader does not see
-  kRawHtml,        // a raw HTML block left out
   kUnknownAnchor,  // a link to "#anchor" that names no heading
 };
-inline constexpr size_t kProblemKinds = 5;
+inline constexpr size_t kProblemKinds = 4;
 
 struct ProblemPlace {
   int line = 0;

@@ -140,9 +140,10 @@ int PairIndex(int fg, int bg, ColourMode mode) {
   return bg * colours + (fg ^ 7);
 }
 
-int CursorVisibility(uint8_t start, uint8_t end) {
-  if (start == 0 && end == 0) return 0;
-  return end >= start && end - start >= 3 ? 2 : 1;
+CursorVisibility CursorVisibilityOf(uint8_t start, uint8_t end) {
+  if (start == 0 && end == 0) return CursorVisibility::kHidden;
+  return end >= start && end - start >= 3 ? CursorVisibility::kVeryVisible
+                                          : CursorVisibility::kNormal;
 }
 
 }  // namespace platform::tty

@@ -59,8 +59,10 @@ int Nearest256(codepage::Rgb rgb);
 // kColour16, with pair 0 (the terminal's default pair) as light grey on black.
 int PairIndex(int fg, int bg, ColourMode mode);
 
-// curs_set visibility for a cursor of these scan lines: 0 hidden (both 0),
-// 2 for a block of four lines or more, else 1.
-int CursorVisibility(uint8_t start, uint8_t end);
+// How the terminal shows the cursor: civis, cnorm or cvvis.
+enum class CursorVisibility { kHidden, kNormal, kVeryVisible };
+// The visibility of a cursor of these scan lines: hidden when both are 0,
+// very visible for a block of four lines or more, else normal.
+CursorVisibility CursorVisibilityOf(uint8_t start, uint8_t end);
 
 }  // namespace platform::tty

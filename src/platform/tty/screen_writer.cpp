@@ -111,13 +111,13 @@ void ScreenWriter::Cleared() {
   column_ = 0;
   position_known_ = true;
   pen_known_ = false;
-  visibility_ = -1;
+  visibility_.reset();
   region_known_ = false;
 }
 
 void ScreenWriter::Update(const ScreenMemory& screen, int rows, int columns, std::string& out) {
   Cursor cursor;
-  cursor.visibility = CursorVisibility(screen.cursor_start, screen.cursor_end);
+  cursor.visibility = CursorVisibilityOf(screen.cursor_start, screen.cursor_end);
   cursor.row = screen.cursor_row - 1;
   cursor.column = screen.cursor_column - 1;
   if (rows != rows_ || columns != columns_ || screen.Rows() != screen_rows_ ||
@@ -141,9 +141,9 @@ void ScreenWriter::HandOver(std::string& out) {
     pen_attr_ = -1;
     pen_known_ = true;
   }
-  if (visibility_ != 1) {
+  if (visibility_ != CursorVisibility::kNormal) {
     out += caps_.cnorm;
-    visibility_ = 1;
+    visibility_ = CursorVisibility::kNormal;
   }
   if (!position_known_ || row_ != 0 || column_ != 0) {
     out += !caps_.home.empty() ? caps_.home : CursorAddress(0, 0);
@@ -479,19 +479,19 @@ void ScreenWriter::SetPen(uint8_t attr, std::string& out) {
 }
 
 void ScreenWriter::PlaceCursor(Cursor cursor, std::string& out) {
-  int visibility = cursor.visibility;
+  CursorVisibility visibility = cursor.visibility;
   if (cursor.row < 0 || cursor.row >= std::min(screen_rows_, rows_) || cursor.column < 0 ||
       cursor.column >= columns_)
-    visibility = 0;
-  if (visibility != 0) {
+    visibility = CursorVisibility::kHidden;
+  if (visibility != CursorVisibility::kHidden) {
     MoveTo(cursor.row, cursor.column, shown_.data() + static_cast<size_t>(cursor.row) * kColumns,
            out);
   }
   if (visibility == visibility_) return;
-  const std::string& shape = visibility == 0   ? caps_.civis
-                             : visibility == 2 ? (!caps_.cvvis.empty() ? caps_.cvvis : caps_.cnorm)
-                                               : caps_.cnorm;
-  out += shape;
+  const bool very_visible = visibility == CursorVisibility::kVeryVisible && !caps_.cvvis.empty();
+  out += visibility == CursorVisibility::kHidden ? caps_.civis
+         : very_visible                          ? caps_.cvvis
+                                                 : caps_.cnorm;
   visibility_ = visibility;
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,8 @@ class ScreenWriter {
     uint8_t size = 0;
   };
   struct Cursor {
-    int visibility = 0;  // 0 hidden, 1 normal, 2 very visible
-    int row = 0;         // 0-based
+    CursorVisibility visibility = CursorVisibility::kHidden;
+    int row = 0;  // 0-based
     int column = 0;
   };
 
@@ -121,8 +122,8 @@ class ScreenWriter {
   CellLook pen_;
   int pen_attr_ = -1;  // the attribute pen_ was set for, -1 for none
   bool pen_known_ = false;
-  int visibility_ = -1;  // unknown
-  int region_top_ = 0;   // the scrolling region, where known
+  std::optional<CursorVisibility> visibility_;  // nothing while unknown
+  int region_top_ = 0;                          // the scrolling region, where known
   int region_bottom_ = 0;
   bool region_known_ = false;
 

@@ -57,9 +57,7 @@ TEST(MarkdownTest, FixturesGiveTheirReviewedSource) {
     const char* source;
     std::vector<std::string> messages;
   } cases[] = {
-      {"every_construct.md",
-       "every_construct.book",
-       {"book:25: warning: raw HTML is left out of the book"}},
+      {"every_construct.md", "every_construct.book", {}},
       {"wide_table.md", "wide_table.book", {}},
       {"anchors.md",
        "anchors.book",
@@ -382,11 +380,10 @@ TEST(MarkdownTest, ANameWithoutItsEmoji) {
   // A section's name and its bold line are one place, wherever else the
   // character stands first.
   const makebook::MarkdownCompilation stars =
-      CompileMarkdown("<p>✨</p>\n\n# T\n\n## Stars ✨\n\nx\n\n## More\n\ny\n", {});
+      CompileMarkdown("<!-- ✨ -->\n\n# T\n\n## Stars ✨\n\nx\n\n## More\n\ny\n", {});
   EXPECT_EQ(
       Messages(stars.compilation.diagnostics),
       (std::vector<std::string>{
-          "book:1: warning: raw HTML is left out of the book",
           "book:5:10: warning: \"✨\" (U+2728) has no glyph in code page 437 and is left out"}));
   EXPECT_NE(stars.source.find("\n.section Stars\n{b}Stars{/b}\n"), std::string::npos)
       << stars.source;

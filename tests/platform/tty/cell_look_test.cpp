@@ -198,11 +198,11 @@ TEST(CellLookTest, EveryColourCombinationHasItsOwnPair) {
 }
 
 TEST(CellLookTest, CursorVisibilityFromItsShape) {
-  EXPECT_EQ(CursorVisibility(0, 0), 0);
-  EXPECT_EQ(CursorVisibility(6, 7), 1);
-  EXPECT_EQ(CursorVisibility(12, 13), 1);
-  EXPECT_EQ(CursorVisibility(0, 7), 2);
-  EXPECT_EQ(CursorVisibility(7, 6), 1);
+  EXPECT_EQ(CursorVisibilityOf(0, 0), CursorVisibility::kHidden);
+  EXPECT_EQ(CursorVisibilityOf(6, 7), CursorVisibility::kNormal);
+  EXPECT_EQ(CursorVisibilityOf(12, 13), CursorVisibility::kNormal);
+  EXPECT_EQ(CursorVisibilityOf(0, 7), CursorVisibility::kVeryVisible);
+  EXPECT_EQ(CursorVisibilityOf(7, 6), CursorVisibility::kNormal);
 }
 
 }  // namespace

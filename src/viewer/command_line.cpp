@@ -1,4 +1,4 @@
-#include "viewer/introduction.h"
+#include "viewer/command_line.h"
 
 #include <filesystem>
 
@@ -51,6 +51,12 @@ constexpr std::string_view kAbout =
     "the whole book goes there as T writes it into a file, where the book allows\n"
     "that; with only standard input redirected, the keys come from /dev/tty.\n";
 
+// "usage: NAME [COLOUR]" and the line of --help and --version.
+std::string UsageText(std::string_view name) {
+  const std::string program(name);
+  return "usage: " + program + " [COLOUR]\n       " + program + " --help | --version\n";
+}
+
 }  // namespace
 
 std::string ProgramName(const char* argv0) {
@@ -61,6 +67,12 @@ std::string ProgramName(const char* argv0) {
   return name.empty() ? "viewer" : name;
 }
 
+std::optional<std::string> RefusedCommandLine(const std::vector<std::string>& args,
+                                              std::string_view name) {
+  if (args.size() <= 1) return std::nullopt;
+  return std::string(name) + ": too many parameters\n" + UsageText(name);
+}
+
 Introduction AskedToIntroduce(const std::vector<std::string>& args) {
   if (args.size() != 1) return Introduction::kNone;
   if (args.front() == "--help") return Introduction::kHelp;
@@ -69,9 +81,7 @@ Introduction AskedToIntroduce(const std::vector<std::string>& args) {
 }
 
 std::string HelpText(std::string_view name) {
-  const std::string program(name);
-  return "usage: " + program + " [COLOUR]\n       " + program + " --help | --version\n\n" +
-         std::string(kAbout);
+  return UsageText(name) + "\n" + std::string(kAbout);
 }
 
 std::string VersionText(std::string_view name) {
