@@ -46,6 +46,10 @@ class Terminal {
 
   // Bring the terminal up to date with the screen: only changed cells are sent.
   virtual void Present(const ScreenMemory& screen) = 0;
+  // The same for the screen the terminal is handed over with (Release or the
+  // end of the run comes next). A terminal that shows its own screen again
+  // on being handed over (an alternate screen) need not draw one nobody sees.
+  virtual void PresentBeforeHandOver(const ScreenMemory& screen) { Present(screen); }
 
   // Wait for the next key: timeout_ms < 0 waits for ever (without using the
   // CPU), 0 only looks, > 0 waits at most that long. Nothing waiting: nullopt.

@@ -40,6 +40,10 @@ void Present(Screen& s) {
   s.term.Present(s.mem);
 }
 
+void PresentBeforeHandOver(Screen& s) {
+  s.term.PresentBeforeHandOver(s.mem);
+}
+
 void Beep(Screen& s) {
   s.term.Beep();
 }

@@ -24,6 +24,9 @@ constexpr bool InTypeableChars(uint8_t c) {
 
 // Brings the terminal up to date with the grid and the cursor.
 void Present(Screen& s);
+// The same, for the screen the terminal is handed over with (the run ends or
+// another program gets the terminal next); see Terminal::PresentBeforeHandOver.
+void PresentBeforeHandOver(Screen& s);
 void Beep(Screen& s);
 
 // Presents, then waits for a key and returns it. A change of the terminal's

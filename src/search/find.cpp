@@ -164,12 +164,8 @@ bool AskRange(viewer::Viewer& v, SearchState& st) {
   const viewer::QuestionScope scope(v);
   const std::string text =
       std::string(" <G>lobal or <L>ocal search? ") + (st.GlobalSearch ? "G " : "L ");
-  const uint8_t key = viewer::AskOneKey(v, {.text = text,
-                                            .attr = v.state.PromptAttr,
-                                            .back = 2,
-                                            .accepted = "\rGL\x1b",
-                                            .any_key_kind = false,
-                                            .whole_row = true});
+  const uint8_t key = viewer::AskOneKey(
+      v, {.text = text, .attr = v.state.PromptAttr, .back = 2, .accepted = "\rGL\x1b"});
   if (key == 'G') st.GlobalSearch = true;
   if (key == 'L') st.GlobalSearch = false;
   return key != platform::keys::kEsc.code;
@@ -203,7 +199,7 @@ std::string_view UnsuccessfulMessage(bool repeat, bool global) {
 
 ScanResult ScanForKey(viewer::Viewer& v, std::string_view key, int start_line) {
   const manuscript::LineRange range = v.state.OutputRange;
-  screen::WriteAt(v.screen, 1, BottomRow(v), v.state.PromptAttr, " Searching (    ) ");
+  viewer::ShowOnBottomRow(v, v.state.PromptAttr, " Searching (    ) ");
   int64_t last_look = v.os.clock.NowMs();
   std::string text;  // one line's plain text at a time, upper-cased
   for (int line = start_line; line <= range.last; ++line) {

@@ -131,7 +131,7 @@ void RestoreScreen(Viewer& v) {
   screen::ResetConsoleWindow(s);
   screen::SetConsoleColour(s, v.state.SavedAttr);
   screen::ClearScreen(s);
-  screen::Present(s);
+  screen::PresentBeforeHandOver(s);
 }
 
 void Shutdown(Viewer& v) {

@@ -17,6 +17,7 @@
 #include "makebook/image/check.h"
 #include "makebook/image/image.h"
 #include "makebook/image/import.h"
+#include "makebook/image/strip.h"
 #include "makebook/source/diagnostics.h"
 #include "makebook/source/source_encoding.h"
 #include "manuscript/layout.h"
@@ -190,7 +191,7 @@ int Bind(Context& c, std::span<const uint8_t> block) {
     FileError(c, viewer, "cannot serve as the viewer to copy: it " + place.error);
     return kExitBadInput;
   }
-  return Write(c, BindBlock(*program, place.offset, block), ProgramMode(viewer));
+  return Write(c, StripSymbols(BindBlock(*program, place.offset, block)), ProgramMode(viewer));
 }
 
 // The summary goes with the reports, unless the book itself went there (to

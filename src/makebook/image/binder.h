@@ -1,6 +1,7 @@
 // Book programs: a copy of the viewer program with a block in place. The
 // viewer carries its block right after a marker (src/app/book_block.S);
-// binding replaces the bytes after the marker and changes nothing else.
+// binding replaces the bytes after the marker and changes nothing else
+// (makebook then leaves out what only a debugger reads: StripSymbols).
 #pragma once
 
 #include <cstddef>
