@@ -94,7 +94,7 @@ std::string_view Text(const Bytes& bytes) {
 }
 
 MarkdownOptions MarkdownOptionsOf(const Options& o) {
-  return {o.width, o.sections_level};
+  return {o.width, o.sections_level, o.verbose};
 }
 
 void Report(Context& c, const std::vector<Diagnostic>& diagnostics) {
