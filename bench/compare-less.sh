@@ -17,6 +17,7 @@
 #   bytes          what reaches the terminal (tmux pipe-pane), the whole run
 #   Down bytes     the mean bytes of one Down after the first page
 #   no-op bytes    the mean bytes of Home on the first page (Home 2 to 8)
+#   the viewer's bytes again with BOOK_PALETTE=default-background
 # On the first terminal type:
 #   start-up       instructions until the program first waits for a key with
 #                  its first screen drawn, on each book: callgrind dumps its
@@ -229,6 +230,7 @@ mean_of() { awk -v want="$1" '$1 ~ want { n++; s += $2 } END { printf "%.0f", n 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 declare -A bytes down noop instructions memory startup key_cost search_instructions search_cpu size
+declare -A dark_bytes
 
 measure_reading() {
   local term=$1 program=$2 count
@@ -243,6 +245,10 @@ measure_reading() {
     fi
   done
   if [[ $term == "${terms[0]}" ]]; then memory[$program]=$(cat "$work"/mem."$program".* | median); fi
+  if [[ $program == viewer ]]; then
+    read_once "$term" viewer env BOOK_PALETTE=default-background
+    dark_bytes[$term]=$(stat -c %s "$work/pane.out")
+  fi
   read_once "$term" "$program" valgrind --tool=callgrind -q "--callgrind-out-file='$work/callgrind.$term.$program'"
   instructions[$term.$program]=$(awk '/^(summary|totals):/ { print $2; exit }' "$work/callgrind.$term.$program")
 }
@@ -357,6 +363,9 @@ for term in "${terms[@]}"; do
   header
   row "instructions" "%.1f" 1e6 " M" instructions "$term." ""
   row "bytes to the terminal" "%.1f" 1e3 " KB" bytes "$term." ""
+  echo "| the same, the viewer with BOOK_PALETTE=default-background |" \
+    "$(scaled "${dark_bytes[$term]}" 1e3 "%.1f") KB |$(printf ' |%.0s' "${others[@]}")" \
+    "$(for program in "${others[@]}"; do printf '%s | ' "$(ratio "${dark_bytes[$term]}" "${bytes[$term.$program]}")"; done)"
   row "bytes of one Down after the first page" "%.0f" 1 "" down "$term." ""
   row "bytes of a key that changes nothing (Home on the first page)" "%.0f" 1 "" noop "$term." ""
 done
