@@ -93,7 +93,9 @@ std::string_view Text(const Bytes& bytes) {
 }
 
 MarkdownOptions MarkdownOptionsOf(const Options& o) {
-  return {o.width, o.sections_level};
+  return {.width = o.width,
+          .sections_level = o.sections_level,
+          .name = std::filesystem::path(o.input).stem().string()};
 }
 
 void Report(Context& c, const std::vector<Diagnostic>& diagnostics) {

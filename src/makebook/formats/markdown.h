@@ -17,6 +17,9 @@ namespace makebook {
 struct MarkdownOptions {
   int width = 0;           // --width: columns for the text; 0: 78 less the margin
   int sections_level = 0;  // --sections-level: 0 picks the level by itself
+  // The file's name without its extension: the running title when neither
+  // the front matter nor a leading heading gives one ("" for none).
+  std::string name = "";
 };
 
 struct MarkdownSource {
@@ -25,6 +28,9 @@ struct MarkdownSource {
   // line k), 0 for a line that comes from no one line.
   std::vector<int> markdown_lines;
   std::vector<Diagnostic> diagnostics;  // at Markdown lines, in line order
+  // The Markdown line where laying out stopped because the text laid out so
+  // far certainly takes more than a book holds; 0 when all was laid out.
+  int stopped_at = 0;
 };
 
 // Lays out a Markdown text as a book source. Characters that code page 437

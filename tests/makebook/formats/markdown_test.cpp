@@ -81,7 +81,7 @@ TEST(MarkdownTest, EveryLineFitsTheScreen) {
   } cases[] = {
       {"every construct", Fixture("every_construct.md"), {}, 78},
       {"wide table", Fixture("wide_table.md"), {}, 78},
-      {"wide table at 50", Fixture("wide_table.md"), {50, 0}, 50},
+      {"wide table at 50", Fixture("wide_table.md"), {.width = 50}, 50},
       {"margin 8",
        "---\nmargin: 8\n---\n" + std::string(40, 'x') + std::string(200, ' ') + "y\n" +
            Fixture("wide_table.md").substr(12),
@@ -101,6 +101,16 @@ TEST(MarkdownTest, EveryLineFitsTheScreen) {
   }
 }
 
+// A Markdown text of an introduction, then 56 level-2 headings.
+std::string FullMenu() {
+  std::string out = "An introduction.\n\n";
+  for (int i = 1; i <= 56; ++i) out += "## P" + std::to_string(i) + "\n\nx\n\n";
+  return out;
+}
+
+// Each section as "name@first line": every line of the book is in a
+// section, from line 1 on, and the title comes from the front matter, a
+// heading that stands for the whole document, or the file's name.
 TEST(MarkdownTest, TitleAndSections) {
   const struct {
     const char* name;
@@ -109,46 +119,211 @@ TEST(MarkdownTest, TitleAndSections) {
     std::vector<std::string> sections;
     std::string title;
   } cases[] = {
-      {"a leading level-1 heading is the title",
+      {"a leading level-1 heading is the title, and its line is in the first section",
        "# Guide\n\n## A\n\nx\n\n## B\n\ny\n",
        {},
-       {"A", "B"},
+       {"A@1", "B@7"},
        "Guide"},
-      {"a level-1 heading later is no title",
-       "Intro.\n\n# Guide\n\n## A\n\nx\n\n## B\n\ny\n",
+      {"text before the first heading is a section named after the title",
+       "# Guide\n\nBadges.\n\n## A\n\nx\n\n## B\n\ny\n",
        {},
-       {"A", "B"},
+       {"Guide@1", "A@5", "B@9"},
+       "Guide"},
+      {"a level-1 heading later is no title: the file's name is",
+       "Intro.\n\n# Guide\n\n## A\n\nx\n\n## B\n\ny\n",
+       {.name = "notes"},
+       {"Introduction@1", "A@5", "B@9"},
+       "notes"},
+      {"without a file's name there is no title",
+       "Intro.\n\n## A\n\nx\n\n## B\n\ny\n",
+       {},
+       {"Introduction@1", "A@3", "B@7"},
        ""},
+      {"a changelog keeps every top heading as a section",
+       "# Unreleased\n\n## Features\n\n- a\n\n# 1.0.1\n\n## Bugfixes\n\n- b\n",
+       {.name = "fd-CHANGELOG"},
+       {"Unreleased@1", "1.0.1@6"},
+       "fd-CHANGELOG"},
+      {"a first heading of a deeper level that stands for the whole",
+       "## User Guide\n\nAn introduction.\n\n### A\n\nx\n\n### B\n\ny\n",
+       {.name = "guide"},
+       {"User Guide@1", "A@5", "B@9"},
+       "User Guide"},
+      {"a first heading with one above it later is no title",
+       "## Preface\n\nx\n\n# One\n\ny\n\n# Two\n\nz\n",
+       {.name = "book"},
+       {"Introduction@1", "One@4", "Two@8"},
+       "book"},
       {"a level that occurs once makes no sections",
        "# T\n\n## Only\n\n### a\n\nx\n\n### b\n\ny\n",
        {},
-       {"a", "b"},
+       {"T@1", "a@5", "b@9"},
        "T"},
       {"no repeated level, no sections", "# T\n\n## One\n\nx\n", {}, {}, "T"},
       {"--sections-level picks the level",
        "# T\n\n## A\n\n### a\n\nx\n\n## B\n\ny\n",
-       {0, 3},
-       {"a"},
+       {.sections_level = 3},
+       {"T@1", "a@5"},
        "T"},
       {"the front matter title wins",
        "---\ntitle: Set\n---\n# Heading\n\n# Two\n\nx\n",
-       {},
-       {"Heading", "Two"},
+       {.name = "file"},
+       {"Heading@1", "Two@3"},
        "Set"},
+      {"the front matter title names the text before the first section",
+       "---\ntitle: Set\n---\nIntro.\n\n# A\n\nx\n\n# B\n\ny\n",
+       {},
+       {"Set@1", "A@3", "B@7"},
+       "Set"},
+      {"a menu without room for the introduction gives it to the first section",
+       FullMenu(),
+       {.name = "full"},
+       {"P1@1", "P2@7"},
+       "full"},
+      {"a thematic break, then setext headings",
+       "---\nFoo\n---\nBar\n---\nBaz\n",
+       {},
+       {"Introduction@1", "Foo@3", "Bar@5"},
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, c.options);
     ASSERT_FALSE(built.compilation.block.empty()) << built.source;
     const makebook::Book book = makebook::ParseBook(built.source).book;
-    std::vector<std::string> names;
-    for (const auto& s : book.sections) names.push_back(s.name.text);
-    EXPECT_EQ(names, c.sections);
+    std::vector<std::string> sections;
+    for (const auto& s : book.sections) {
+      sections.push_back(s.name.text + "@" + std::to_string(s.first_line + 1));
+    }
+    if (sections.size() > c.sections.size()) sections.resize(c.sections.size());
+    EXPECT_EQ(sections, c.sections);
     EXPECT_EQ(book.running_title, c.title);
     if (!c.title.empty()) {
       ASSERT_EQ(book.menu_titles.size(), 1u);
       EXPECT_EQ(book.menu_titles[0].text, c.title);
     }
+  }
+}
+
+// Every heading, a section's or a deeper one, has a blank line before it,
+// unless it is the book's first line.
+TEST(MarkdownTest, EveryHeadingFollowsABlankLine) {
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a section after a paragraph",
+       "# T\n\n## A\n\nx\n## B\ny\n",
+       {".section A", "{b}T{/b}", "", "{b}A{/b}", "", "x", "", ".section B", "{b}B{/b}", "", "y"}},
+      {"a section after the notes of links",
+       "## A\n\n[x](u)\n\n## B\n\ny\n",
+       {".section A", "{b}A{/b}", "", "{u}x{/u}[1]", "", "[1] u", "", ".section B", "{b}B{/b}", "",
+        "y"}},
+      {"a deeper heading right after a heading",
+       "### a\n#### b\ntext\n",
+       {"{b}a{/b}", "", "{b}b{/b}", "text"}},
+      {"a heading in a quote", "> a\n> # b\n", {"│ a", "│", "│ {b}b{/b}"}},
+      {"a heading after a code block ending in a blank line",
+       "```\nx\n\n```\n### h\n",
+       {"  x", "", "{b}h{/b}"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TextLines(c.markdown), c.lines);
+  }
+}
+
+// Sections of a given count, the last heading given a name of its own.
+std::string SectionsNamed(int count, const std::string& last) {
+  std::string out;
+  for (int i = 1; i < count; ++i) out += "## P" + std::to_string(i) + "\n\nx\n\n";
+  return out + "## " + last + "\n\nx\n";
+}
+
+// A title or heading too long for its place stays whole as the bold line;
+// the running title and the menu name are shortened at a word, with one
+// warning naming the line.
+TEST(MarkdownTest, LongTitlesAndNamesAreShortenedAtAWord) {
+  const std::string long_name = "Installing the program on a computer of your own";  // 48
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::string title;
+    std::string menu_title;
+    std::string last_section;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"a title over 30",
+       "\n# A title of thirty-three letters\n",
+       "A title of thirty-three",
+       "A title of thirty-three letters",
+       "",
+       {"book:2: warning: the title is 31 characters long, more than the 30 of the running title: "
+        "it is shortened to \"A title of thirty-three\""}},
+      {"a title over 40 also shortens the menu title",
+       "# " + long_name + "\n\ntext\n",
+       "Installing the program on a",
+       "Installing the program on a computer of",
+       "",
+       {"book:1: warning: the title is 48 characters long, more than the 30 of the running title: "
+        "it is shortened to \"Installing the program on a\"",
+        "book:1: warning: the title is 48 characters long, more than the 40 of a menu title: it is "
+        "shortened to \"Installing the program on a computer of\""}},
+      {"one word too long is cut within it",
+       "# T\n\n## A\n\nx\n\n## " + std::string(41, 'n') + "\n\ny\n",
+       "T",
+       "T",
+       std::string(40, 'n'),
+       {"book:7: warning: the heading is 41 characters long, more than the 40 a menu of 2 "
+        "sections shows: it is shortened to \"" +
+        std::string(40, 'n') + "\""}},
+      {"two columns show 38",
+       SectionsNamed(17, "Two columns of names: a name of 39 chars"),
+       "",
+       "",
+       "Two columns of names: a name of 39",
+       {"book:65: warning: the heading is 40 characters long, more than the 38 a menu of 17 "
+        "sections shows: it is shortened to \"Two columns of names: a name of 39\""}},
+      {"sixteen sections show 40",
+       SectionsNamed(16, "One column of names shows forty letters"),
+       "",
+       "",
+       "One column of names shows forty letters",
+       {}},
+      {"three columns show 22",
+       SectionsNamed(33, "Three columns, 22 each"),
+       "",
+       "",
+       "Three columns, 22 each",
+       {}},
+      {"three columns cut a longer name",
+       SectionsNamed(33, "Three columns of names, 22 each"),
+       "",
+       "",
+       "Three columns of names",
+       {"book:129: warning: the heading is 31 characters long, more than the 22 a menu of 33 "
+        "sections shows: it is shortened to \"Three columns of names\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, {});
+    EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
+    ASSERT_FALSE(built.compilation.block.empty()) << built.source;
+    const makebook::Book book = makebook::ParseBook(built.source).book;
+    EXPECT_EQ(book.running_title, c.title);
+    if (!c.menu_title.empty()) {
+      ASSERT_EQ(book.menu_titles.size(), 1u);
+      EXPECT_EQ(book.menu_titles[0].text, c.menu_title);
+    }
+    if (!c.last_section.empty()) {
+      ASSERT_FALSE(book.sections.empty());
+      EXPECT_EQ(book.sections.back().name.text, c.last_section);
+    }
+    // The bold line holds the whole heading.
+    const std::string heading = c.markdown.substr(c.markdown.rfind("# ") + 2);
+    EXPECT_NE(built.source.find("{b}" + heading.substr(0, heading.find('\n')) + "{/b}\n"),
+              std::string::npos);
   }
 }
 
@@ -178,8 +353,8 @@ TEST(MarkdownTest, FrontMatterLists) {
   }
 }
 
-// After the title, two level-1 headings, one of level 3, then 57 of level 2
-// from line 9 on, the 57th at line 121.
+// Three level-1 headings (so none is the title), one of level 3, then 57 of
+// level 2 from line 9 on, the 57th at line 121.
 std::string ManySections() {
   std::string out = "# Title\n\n# One\n\n### Deep\n\n# Two\n\n";
   for (int i = 1; i <= 57; ++i) out += "## Part " + std::to_string(i) + "\n\n";
@@ -209,21 +384,27 @@ TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
         "(the first one too many is here), so nothing is written; split the Markdown into books "
         "of at most 56 sections, or take a level without headings (--sections-level N) for a "
         "book without a menu"}},
-      {"too many sections, another level asked for", Fixture("too_many_sections.md"), {0, 1}, {}},
+      {"too many sections, another level asked for",
+       Fixture("too_many_sections.md"),
+       {.sections_level = 1},
+       {"book: warning: --sections-level 1 matches no heading but the title, so the book has no "
+        "sections; level 2 has 57 headings"}},
+      {"a level asked for without headings",
+       "# T\n\n## A\n\nx\n\n### B\n",
+       {.sections_level = 4},
+       {"book: warning: --sections-level 4 matches no heading, so the book has no sections; level "
+        "2 has 1 heading, level 3 has 1 heading"}},
+      {"a level asked for in a Markdown without headings",
+       "text\n",
+       {.sections_level = 2},
+       {"book: warning: --sections-level 2 matches no heading, so the book has no sections (the "
+        "Markdown has no headings)"}},
       {"too many sections, levels that would do",
        ManySections(),
-       {0, 2},
+       {.sections_level = 2},
        {"book:121: error: 57 headings of level 2 would make 57 sections, 1 over the limit of 56 "
         "(the first one too many is here), so nothing is written; --sections-level N takes the "
-        "sections from another level: level 1 has 2 headings, level 3 has 1 heading"}},
-      {"a title too long",
-       "\n# A title of thirty-three letters\n",
-       {},
-       {"book:2: error: the title is 31 characters long, 1 over the limit of 30"}},
-      {"a section name too long",
-       "# T\n\n## A\n\nx\n\n## " + std::string(41, 'n') + "\n\ny\n",
-       {},
-       {"book:7: error: a section name is 41 characters long, 1 over the limit of 40"}},
+        "sections from another level: level 1 has 3 headings, level 3 has 1 heading"}},
       {"a bad front matter value",
        "---\ncolours: 19\nmargin: 2\n---\nx\n",
        {},
@@ -364,7 +545,7 @@ TEST(MarkdownTest, MarkersOfOtherLinesAreShownAsQuestionMarks) {
        {"book:2:1: warning: " + arrow}},
       {"an arrow wrapped to the start of a line",
        "aaaa bbbb cccc dddd ← eeee\n",
-       {20, 0},
+       {.width = 20},
        {"aaaa bbbb cccc dddd", "? eeee"},
        {"book:1:21: warning: " + arrow}},
       {"an arrow inside a line", "a ← b\n", {}, {"a ? b"}, {"book:1:3: warning: " + arrow}},
@@ -388,7 +569,7 @@ TEST(MarkdownTest, ThematicBreakIsADrawingLineAcrossTheWidth) {
   EXPECT_EQ(TextLines("a\n\n---\n"), (std::vector<std::string>{"a", "", ".draw 78*─"}));
   EXPECT_EQ(TextLines("---\nmargin: 4\n---\n***\n"),
             (std::vector<std::string>{".draw 4*#20 74*─"}));
-  EXPECT_EQ(TextLines("***\n", {30, 0}), (std::vector<std::string>{".draw 30*─"}));
+  EXPECT_EQ(TextLines("***\n", {.width = 30}), (std::vector<std::string>{".draw 30*─"}));
 }
 
 TEST(WrapTest, BreaksAtBlanksCutsLongWordsAndKeepsForcedBreaks) {
