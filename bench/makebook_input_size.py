@@ -9,12 +9,12 @@ few times the input's size in memory or a second a megabyte.
 
 For each input it prints the exit status, the wall time, the peak resident
 memory (of makebook alone, from the kernel's accounting of the child) and
-both per megabyte of input, and makebook's first message. The inputs are
+both per megabyte of input, and makebook's first message. It needs GNU time
+(/usr/bin/time), which scripts/install-deps installs. The inputs are
 made here from a few lines of the project's own; --keep writes them into DIR
 instead of a temporary folder.
 """
 
-import os
 import pathlib
 import subprocess
 import sys
@@ -24,10 +24,10 @@ import time
 MB = 1 << 20
 
 PROSE = [
-    "The reader moves through the text with the arrow keys, and **the menu** comes first.",
+    "The reader moves through the text with the arrow keys; **the menu** comes first.",
     "Information that you need is found by *searching*; the search ignores case.",
-    "A link to [the project](https://example.org/project) and `inline code` follow.",
-    "Everything here was written for the benchmark; nothing in it has a meaning.",
+    "A link to [the project](https://example.org/project) and `code` follow.",
+    "Everything here was written for the benchmark; nothing in it means much.",
 ]
 
 
@@ -46,39 +46,40 @@ def book_block(k):
     """About 1 KB of book source: a section, prose lines, a drawing line."""
     out = [f".section Part {k}"]
     for i in range(10):
-        out.append(PROSE[(k + i) % len(PROSE)].replace("**", "").replace("*", "")
-                   .replace("`", "") + " {b}bold{/b} text.")
+        out.append(PROSE[(k + i) % len(PROSE)].replace("**", "{b}", 1).replace("**", "{/b}")
+                   .replace("*", "").replace("`", ""))
     out.append(".draw 1E:20*\u2591 1F:40*\u2588")
     return "\n".join(out) + "\n"
 
 
 def repeated(block, size):
-    parts = []
+    """Blocks 0, 1, 2, ... up to size bytes, as pieces to write one by one."""
     total = 0
     k = 0
     while total < size:
         text = block(k)
-        parts.append(text)
+        yield text
         total += len(text.encode())
         k += 1
-    return "".join(parts)
 
 
 def one_line(size):
-    words = "word " * (size // 5)
-    return words.rstrip() + "\n"
+    piece = "word " * 20000
+    for _ in range(size // len(piece)):
+        yield piece
+    yield "end\n"
 
 
 def nested_list(depth, words):
     """One list item nested depth deep, its text words words long."""
-    return "- " * depth + " ".join(f"w{i}" for i in range(words)) + "\n"
+    yield "- " * depth + " ".join(f"w{i}" for i in range(words)) + "\n"
 
 
 def nested_indented(depth, words):
     """Items nested by indentation, one a line, the deepest holding the words."""
-    lines = [" " * (2 * d) + f"- level {d}" for d in range(depth)]
-    lines.append(" " * (2 * depth) + "- " + " ".join(f"w{i}" for i in range(words)))
-    return "\n".join(lines) + "\n"
+    for d in range(depth):
+        yield " " * (2 * d) + f"- level {d}\n"
+    yield " " * (2 * depth) + "- " + " ".join(f"w{i}" for i in range(words)) + "\n"
 
 
 def inputs(sizes):
@@ -94,15 +95,17 @@ def inputs(sizes):
 
 
 def run(makebook, path, out):
-    start = time.monotonic()
-    child = subprocess.Popen([makebook, "image", str(path), "-o", str(out)],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    stderr = child.stderr.read()
-    _, status, usage = os.wait4(child.pid, 0)
-    seconds = time.monotonic() - start
-    code = os.waitstatus_to_exitcode(status)
-    first = stderr.decode("utf-8", "replace").split("\n", 1)[0]
-    return code, seconds, usage.ru_maxrss * 1024, first
+    """Exit status, seconds, peak resident bytes and the first message of one
+    makebook run, measured by GNU time (so that the peak is makebook's own)."""
+    with tempfile.NamedTemporaryFile("r") as measured:
+        start = time.monotonic()
+        done = subprocess.run(["/usr/bin/time", "-q", "-f", "%M", "-o", measured.name,
+                               makebook, "image", str(path), "-o", str(out)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        seconds = time.monotonic() - start
+        peak_kb = int(measured.read().split()[-1])
+    first = done.stderr.decode("utf-8", "replace").split("\n", 1)[0]
+    return done.returncode, seconds, peak_kb * 1024, first
 
 
 def main(argv):
@@ -127,7 +130,9 @@ def main(argv):
         print("input | bytes | exit | seconds | peak MB | s/MB | peak/size | first message")
         for name, make in inputs(sizes):
             path = work / name
-            path.write_text(make(), encoding="utf-8")
+            with path.open("w", encoding="utf-8") as f:
+                for piece in make():
+                    f.write(piece)
             size = path.stat().st_size
             code, seconds, peak, first = run(makebook, path, pathlib.Path(tmp) / "out.img")
             print(f"{name} | {size:,} | {code} | {seconds:.2f} | {peak / MB:.0f} | "

@@ -199,8 +199,7 @@ struct Converter {
   size_t text_start = SIZE_MAX;
   size_t title_end = SIZE_MAX;
   std::vector<PlannedSection> sections;
-  size_t section_headings = 0;  // headings of the section level that make sections
-  size_t headings_made = 0;     // of those, laid out so far
+  size_t section_headings = 0;  // headings of the section level: the book's sections
   std::string introduction;     // the name of the text before the first section
   int introduction_line = 0;
   std::string_view introduction_what = "the title";
@@ -445,6 +444,7 @@ void LayOutCode(Converter& c, cmark_node* node) {
   int at =
       LineOf(c, node) + (cmark_node_get_fenced(node, &fence_length, &fence_offset, &fence) ? 1 : 0);
   for (std::string_view line : SplitLines(code)) {
+    if (c.over) return;
     std::string expanded;  // tabs to the next multiple of eight
     size_t column = 0;
     for (char ch : line) {
@@ -458,7 +458,8 @@ void LayOutCode(Converter& c, cmark_node* node) {
       }
     }
     Cells cells = PlainCells(U"  ");
-    AddText(c, expanded, Emphasis::kNone, at++, cells);
+    c.block_line = at++;
+    AddText(c, expanded, Emphasis::kNone, c.block_line, cells);
     EmitCells(c, cells);
   }
 }
@@ -490,7 +491,10 @@ void LayOutTable(Converter& c, cmark_node* table) {
       rows.back().push_back(InlineCells(c, cell, header ? Emphasis::kBold : Emphasis::kNone));
     }
   }
-  for (const Cells& line : DrawTable(rows, aligns, TextWidth(c))) EmitCells(c, line);
+  for (const Cells& line : DrawTable(rows, aligns, TextWidth(c))) {
+    if (c.over) return;
+    EmitCells(c, line);
+  }
 }
 
 // The number of an item of an ordered list as the Markdown writes it (the
@@ -710,9 +714,10 @@ std::string SectionLevelAdvice(const std::map<int, std::vector<cmark_node*>>& by
 
 // The heading level that makes sections: the one asked for, else the
 // shallowest that occurs more than once; 0 for none. More headings than the
-// book has sections for is an error that says what would do instead (the
-// first ones still make sections, so that the other limits are told too);
-// a level asked for that has no heading is told.
+// book has sections for is an error that says what would do instead (they
+// still make sections, so that the other limits are told too, the text's at
+// the first section that no longer fits); a level asked for that has no
+// heading is told.
 int SectionLevel(Converter& c, cmark_node* first, int asked, int title_level) {
   std::map<int, std::vector<cmark_node*>> by_level;
   for (cmark_node* n = first; n; n = cmark_node_next(n)) {
@@ -728,7 +733,7 @@ int SectionLevel(Converter& c, cmark_node* first, int asked, int title_level) {
     }
   }
   const std::vector<cmark_node*>& headings = by_level[level];
-  c.section_headings = std::min(headings.size(), layout::kSectionNameMax);
+  c.section_headings = headings.size();
   if (asked > 0 && headings.empty()) {
     const std::string levels = LevelCounts(by_level, SIZE_MAX);
     Warn(c, 0,
@@ -775,8 +780,7 @@ size_t FirstSectionStart(Converter& c) {
 }
 
 bool IsSectionHeading(const Converter& c, cmark_node* n) {
-  return c.section_level > 0 && HeadingLevel(n) == c.section_level &&
-         c.headings_made < c.section_headings;
+  return c.section_level > 0 && HeadingLevel(n) == c.section_level;
 }
 
 void StartSection(Converter& c, cmark_node* heading) {
@@ -786,7 +790,6 @@ void StartSection(Converter& c, cmark_node* heading) {
   c.block_line = cmark_node_get_start_line(heading);
   c.sections.push_back({start == SIZE_MAX ? c.lines.size() : start,
                         FieldChars(c, PlainText(heading)), c.block_line});
-  ++c.headings_made;
   EmitWrapped(c, InlineCells(c, heading, Emphasis::kBold));
   c.need_blank = true;
 }
@@ -813,9 +816,11 @@ void LayOutDocument(Converter& c, cmark_node* document, const Title& title) {
 
 // The section names in the room the menu gives them, now that their number
 // is known; a section that the layout stopped before holds no line and goes.
+// (Too many sections make no book, so their names are left as they are.)
 void NameSections(Converter& c) {
   while (!c.sections.empty() && c.sections.back().first >= c.lines.size()) c.sections.pop_back();
   const size_t count = c.sections.size();
+  if (count > layout::kSectionNameMax) return;  // no book is made: the names are not shown
   const size_t room = MenuNameRoom(count);
   for (PlannedSection& s : c.sections) {
     s.name = Fitted(
@@ -939,6 +944,21 @@ std::unique_ptr<cmark_node, NodeDeleter> Parse(const std::string& markdown) {
   return std::unique_ptr<cmark_node, NodeDeleter>(cmark_parser_finish(parser.get()));
 }
 
+// The lines of a book compiled from the book source that a Markdown text
+// makes, and its messages, at the Markdown lines they come from (messages
+// leave out the column: the source's columns are not the Markdown's).
+void AtMarkdownLines(ParsedBook& parsed, const std::vector<int>& markdown_lines) {
+  const auto at = [&](int k) {
+    const size_t i = static_cast<size_t>(k);
+    return i >= 1 && i <= markdown_lines.size() ? markdown_lines[i - 1] : 0;
+  };
+  for (Diagnostic& d : parsed.diagnostics) d = {d.kind, at(d.line), 0, std::move(d.message)};
+  for (StoredLine& line : parsed.book.lines) line.source_line = at(line.source_line);
+  for (SectionStart& s : parsed.book.sections) s.name.source_line = at(s.name.source_line);
+  for (FieldText& t : parsed.book.menu_titles) t.source_line = at(t.source_line);
+  for (FieldText& t : parsed.book.info_lines) t.source_line = at(t.source_line);
+}
+
 }  // namespace
 
 MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions& options) {
@@ -985,25 +1005,46 @@ MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions&
   return out;
 }
 
-MarkdownCompilation CompileMarkdown(std::string_view markdown, const MarkdownOptions& options) {
-  MarkdownSource converted = ConvertMarkdown(markdown, options);
-  MarkdownCompilation out;
-  out.compilation.diagnostics = converted.diagnostics;
-  if (!HasErrors(converted.diagnostics)) {
-    // Code blocks pass the screen's width on purpose: the reader scrolls.
-    // Every "~" of the text is warned about above, at its Markdown line.
-    Compilation compiled =
-        CompileBook(converted.source, {.width_warnings = false, .tilde_warnings = false});
-    out.compilation.block = std::move(compiled.block);
-    for (Diagnostic d : compiled.diagnostics) {
-      const size_t k = static_cast<size_t>(d.line);
-      d.line = k >= 1 && k <= converted.markdown_lines.size() ? converted.markdown_lines[k - 1] : 0;
-      d.column = 0;
-      out.compilation.diagnostics.push_back(std::move(d));
-    }
+size_t MarkdownPartEnd(std::string_view part) {
+  const size_t blank_line = part.rfind("\n\n");
+  if (blank_line != std::string_view::npos && blank_line >= part.size() / 2) return blank_line + 2;
+  for (const char end : {'\n', ' '}) {
+    const size_t at = part.rfind(end);
+    if (at != std::string_view::npos && at > 0) return at + 1;
   }
-  std::stable_sort(out.compilation.diagnostics.begin(), out.compilation.diagnostics.end(),
+  return part.size();
+}
+
+MarkdownCompilation CompileMarkdown(std::string_view markdown, const MarkdownOptions& options,
+                                    const InputExtent& input) {
+  MarkdownSource converted = ConvertMarkdown(markdown, options);
+  // Code blocks pass the screen's width on purpose: the reader scrolls.
+  // Every "~" of the text is warned about above, at its Markdown line.
+  ParsedBook parsed =
+      ParseBook(converted.source, {.width_warnings = false, .tilde_warnings = false});
+  AtMarkdownLines(parsed, converted.markdown_lines);
+  MarkdownCompilation out;
+  std::vector<Diagnostic>& diagnostics = out.compilation.diagnostics;
+  diagnostics = std::move(converted.diagnostics);
+  diagnostics.insert(diagnostics.end(), parsed.diagnostics.begin(), parsed.diagnostics.end());
+  // A book over several limits says so for all of them in one run.
+  if (!HasErrors(parsed.diagnostics)) {
+    const InputExtent laid_out = converted.stopped_at > 0
+                                     ? InputExtent{false, converted.stopped_at, input.file_size}
+                                     : input;
+    std::vector<Diagnostic> limits = CheckLimits(parsed.book, laid_out);
+    // Too many sections are told above, with the levels that would do.
+    for (const Diagnostic& told : SectionCountError(parsed.book)) {
+      std::erase_if(limits, [&](const Diagnostic& d) {
+        return d.line == told.line && d.message == told.message;
+      });
+    }
+    diagnostics.insert(diagnostics.end(), limits.begin(), limits.end());
+  }
+  std::stable_sort(diagnostics.begin(), diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  out.compilation.over_limits = converted.stopped_at > 0 || OverTextLimits(parsed.book);
+  if (!HasErrors(diagnostics)) out.compilation.block = WriteImage(parsed.book);
   out.source = std::move(converted.source);
   return out;
 }

@@ -42,9 +42,18 @@ struct MarkdownCompilation {
   Compilation compilation;  // of that source; diagnostics at Markdown lines
 };
 
+// Where the first part of a longer Markdown text may end so that its
+// blocks read as they do in the whole: after its last blank line when that
+// is in its second half, else after its last line, else after its last
+// blank; the whole part when it has none.
+size_t MarkdownPartEnd(std::string_view part);
+
 // What "makebook image NOTES.md" does: converts, then compiles the source;
 // every message names the Markdown line (the column is left out, since the
-// source's columns are not the Markdown's).
-MarkdownCompilation CompileMarkdown(std::string_view markdown, const MarkdownOptions& options);
+// source's columns are not the Markdown's), and the limits of the book are
+// told all together, also where the Markdown makes too many sections. The
+// Markdown may be the first part of a longer input (see MarkdownPartEnd).
+MarkdownCompilation CompileMarkdown(std::string_view markdown, const MarkdownOptions& options,
+                                    const InputExtent& input = {});
 
 }  // namespace makebook

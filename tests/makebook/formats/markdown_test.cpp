@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,41 @@ TEST(MarkdownTest, EveryLineFitsTheScreen) {
       for (char ch : line.text) shown += !manuscript::IsEmphasisCode(static_cast<uint8_t>(ch));
       EXPECT_LE(shown, c.width) << makebook::Cp437ToUtf8(line.text);
     }
+  }
+}
+
+// A block between two "---" lines is front matter only when it reads as
+// settings; otherwise it is Markdown, thematic breaks and all.
+TEST(MarkdownTest, FrontMatterOnlyWhenItReadsAsSettings) {
+  const std::string rule = ".draw 78*─";
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::string title;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"settings", "---\ntitle: Set\n---\ntext\n", "Set", {"text"}},
+      {"settings with comments, blank lines and list items",
+       "---\n# made by hand\ntitle: Set\n\ninfo:\n  - one\n---\ntext\n",
+       "Set",
+       {".info one", "text"}},
+      {"a setext heading after a thematic break",
+       "---\nFoo\n---\nBar\n",
+       "",
+       {rule, "", "{b}Foo{/b}", "Bar"}},
+      {"a line that is no setting",
+       "---\ntitle: Set\nand more\n---\ntext\n",
+       "",
+       {rule, "", "{b}title: Set and more{/b}", "text"}},
+      {"list items without a key", "---\n- [x] a\n---\n", "", {rule, "", "[x] a", "", rule}},
+      {"nothing between the lines", "---\n---\ntext\n", "", {rule, "", rule, "", "text"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, {});
+    ASSERT_FALSE(built.compilation.block.empty()) << Messages(built.compilation.diagnostics)[0];
+    EXPECT_EQ(makebook::ParseBook(built.source).book.running_title, c.title);
+    EXPECT_EQ(TextLines(c.markdown), c.lines);
   }
 }
 
@@ -465,6 +501,102 @@ TEST(MarkdownTest, TooManyLinesAndBytesSayHowFarOver) {
                 "(line 16,801 is here)",
                 "book:24812: error: the text takes 110,499 bytes, 45,987 over the limit of 64,512 "
                 "(this line passes the limit)"}));
+}
+
+// A fenced code block of n lines of ten x: each stored line takes 12 bytes
+// (the two blanks of the indent are one fragment, x is in none, and the
+// line end), and each Markdown line makes one.
+std::string CodeLines(int n) {
+  std::string out = "```\n";
+  for (int i = 0; i < n; ++i) out += "xxxxxxxxxx\n";
+  return out + "```\n";
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// A book over several limits says all of them in one run, the text's at
+// the first section that no longer fits, so that the author knows where to
+// split. Headings take 4 bytes ({b}, the letter, {/b}, the line end), blank
+// lines 1, code lines 12.
+TEST(MarkdownTest, EveryLimitIsToldInOneRun) {
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"the text passes the limit in the second of three sections",
+       // A: 4 + 1 + 60,000 + 1; B passes the limit at its 376th code line,
+       // Markdown line 5,008 + 376.
+       "## A\n\n" + CodeLines(5000) + "\n## B\n\n" + CodeLines(5000) + "\n## C\n\n" +
+           CodeLines(1000),
+       {"book:5006: error: the text takes 132,017 bytes, 67,505 over the limit of 64,512; the "
+        "sections before this one fit in 60,006 bytes, and this one passes the limit at line "
+        "5,384"}},
+      {"too many sections and too much text",
+       // 57 sections of 1,206 bytes, the last without its blank line; the
+       // 54th (Markdown line 5,566) passes the limit at its 50th code line.
+       Repeated("## P\n\n" + CodeLines(100) + "\n", 57),
+       {"book:5566: error: the text takes 68,741 bytes, 4,229 over the limit of 64,512; the "
+        "sections before this one fit in 63,918 bytes, and this one passes the limit at line "
+        "5,618",
+        "book:5881: error: 57 headings of level 2 would make 57 sections, 1 over the limit of 56 "
+        "(the first one too many is here), so nothing is written; split the Markdown into books "
+        "of at most 56 sections, or take a level without headings (--sections-level N) for a "
+        "book without a menu"}},
+      {"the text passes the limit in the first section",
+       "## A\n\n" + CodeLines(6000) + "\n## B\n\nx\n",
+       {"book:5379: error: the text takes 72,013 bytes, 7,501 over the limit of 64,512 (this line "
+        "passes the limit)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, {});
+    EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
+    EXPECT_TRUE(built.compilation.block.empty());
+    EXPECT_TRUE(built.compilation.over_limits);
+  }
+}
+
+// Laying out stops as soon as the lines laid out certainly take more than
+// a book holds (each character of a line's source at least a sixth of a
+// byte, each line its end): 30 x and the indent give at least 6 bytes, so
+// the 10,753rd line is the first whose floor passes 64,512.
+TEST(MarkdownTest, LayingOutStopsOnceTheTextIsCertainlyOver) {
+  const std::string markdown = "```\n" + Repeated(std::string(30, 'x') + "\n", 200000) + "```\n";
+  const makebook::MarkdownSource converted = ConvertMarkdown(markdown, {});
+  EXPECT_EQ(converted.stopped_at, 10754);
+  EXPECT_EQ(std::count(converted.source.begin(), converted.source.end(), '\n'), 10754);
+  // 32 bytes a line: the 2,017th passes the limit, at Markdown line 2,018.
+  EXPECT_EQ(ConvertMessages(markdown),
+            (std::vector<std::string>{
+                "book:2018: error: the text takes more than 64,512 bytes: the input up to line "
+                "10,754 already makes 344,096, 279,584 over, and makebook went no further (this "
+                "line passes the limit)"}));
+  // Within the limit, everything is laid out.
+  EXPECT_EQ(ConvertMarkdown("```\n" + Repeated("x\n", 16000) + "```\n", {}).stopped_at, 0);
+}
+
+// The first part of a longer text ends where its blocks read as in the
+// whole.
+TEST(MarkdownTest, PartsOfALongerTextEndAtABlock) {
+  const struct {
+    const char* name;
+    std::string part;
+    size_t end;
+  } cases[] = {
+      {"after the last blank line", "a\nbbbb\n\nc\nd", 8},
+      {"after the last line when the blank line is early", "a\n\nbbbbbbbb\ncc", 12},
+      {"at the last blank of one line", "aaa bbb cc", 8},
+      {"all of a part without blanks", "abcdef", 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(makebook::MarkdownPartEnd(c.part), c.end);
+  }
 }
 
 TEST(MarkdownTest, CharactersWithoutACodeBecomeQuestionMarks) {
