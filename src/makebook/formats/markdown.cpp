@@ -12,6 +12,7 @@
 #include <set>
 #include <utility>
 
+#include "makebook/formats/nesting.h"
 #include "makebook/formats/shortened.h"
 #include "makebook/formats/text_cells.h"
 #include "makebook/source/text_codes.h"
@@ -178,7 +179,7 @@ struct PlannedSection {
 };
 
 struct Converter {
-  std::vector<std::string_view> source_lines;  // of the Markdown
+  std::vector<std::string_view> source_lines;  // of the Markdown as parsed
   std::vector<std::string> lines;              // of the book source
   std::vector<int> markdown_lines;
   std::vector<Diagnostic> diagnostics;
@@ -965,13 +966,21 @@ MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions&
   if (markdown.starts_with("\xEF\xBB\xBF")) markdown.remove_prefix(3);
   Converter c;
   const std::vector<std::string_view> lines = SplitLines(markdown);
-  c.source_lines = lines;
   NoteFirstSeen(c, lines);
   const FrontMatter fm = ReadFrontMatter(lines);
   // The front matter's lines stay, emptied, so that lines keep their numbers.
   std::string body(fm.lines, '\n');
   for (size_t i = fm.lines; i < lines.size(); ++i) (body += lines[i]) += '\n';
-  const auto document = Parse(body);
+  const Flattened flat = FlattenedNesting(body);
+  if (flat.first_line > 0) {
+    Warn(c, flat.first_line,
+         "lists and block quotes nest deeper than " + std::to_string(kDeepestNesting) +
+             " levels here; the deeper ones are laid out as the " +
+             std::to_string(kDeepestNesting) + "th, with all their text");
+  }
+  const std::vector<std::string_view> parsed_lines = SplitLines(flat.text);
+  c.source_lines = parsed_lines;
+  const auto document = Parse(flat.text);
   c.margin = MarginOf(fm);
   c.width = options.width > 0 ? static_cast<size_t>(options.width)
                               : static_cast<size_t>(std::max(kScreenText - c.margin, 1));

@@ -580,6 +580,30 @@ TEST(MarkdownTest, LayingOutStopsOnceTheTextIsCertainlyOver) {
   EXPECT_EQ(ConvertMarkdown("```\n" + Repeated("x\n", 16000) + "```\n", {}).stopped_at, 0);
 }
 
+// A list or a quote nested thousands deep is laid out at the deepest level
+// allowed, every word kept, with one warning at the line where it passes.
+TEST(MarkdownTest, NestingBeyondTheDeepestLevelKeepsItsText) {
+  const struct {
+    const char* name;
+    std::string markdown;
+  } cases[] = {
+      {"items on one line", "Intro.\n\n" + Repeated("- ", 3000) + "alpha beta gamma\n"},
+      {"quotes on one line", "Intro.\n\n" + Repeated(">", 3000) + " alpha beta gamma\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, {});
+    EXPECT_EQ(Messages(built.compilation.diagnostics),
+              std::vector<std::string>{
+                  "book:3: warning: lists and block quotes nest deeper than 100 levels here; the "
+                  "deeper ones are laid out as the 100th, with all their text"});
+    EXPECT_FALSE(built.compilation.block.empty());
+    const std::vector<std::string> lines = TextLines(c.markdown);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[2].ends_with(" alpha beta gamma")) << lines[2];
+  }
+}
+
 // The first part of a longer text ends where its blocks read as in the
 // whole.
 TEST(MarkdownTest, PartsOfALongerTextEndAtABlock) {
