@@ -15,6 +15,7 @@
 #include "makebook/formats/nesting.h"
 #include "makebook/formats/shortened.h"
 #include "makebook/formats/text_cells.h"
+#include "makebook/formats/wide_rows.h"
 #include "makebook/source/text_codes.h"
 #include "makebook/source/transliterate.h"
 #include "makebook/source/utf8.h"
@@ -194,7 +195,8 @@ struct Converter {
   int bullet_depth = 0;
   int block_line = 0;  // of the block being laid out
   int section_level = 0;
-  std::vector<Note> notes;  // of the links of this section
+  std::vector<Note> notes;                     // of the links of this section
+  std::map<std::string, size_t> note_numbers;  // each address of notes: its number
   // The lines from text_start on are the book's stored lines; those before
   // it are settings. Lines up to title_end are the title's bold line.
   size_t text_start = SIZE_MAX;
@@ -319,11 +321,10 @@ void AddNote(Converter& c, cmark_node* link, Emphasis e, Cells& out) {
   const std::string url = cmark_node_get_url(link) ? cmark_node_get_url(link) : "";
   const std::string text = PlainText(link);
   if (url.empty() || url == text || url == "mailto:" + text) return;
-  auto it = std::find_if(c.notes.begin(), c.notes.end(),
-                         [&](const Note& note) { return note.address == url; });
   const int line = LineOf(c, link);
-  if (it == c.notes.end()) it = c.notes.insert(c.notes.end(), {url, line});
-  AddText(c, "[" + std::to_string(it - c.notes.begin() + 1) + "]", e, line, out);
+  const auto [it, fresh] = c.note_numbers.emplace(url, c.notes.size() + 1);
+  if (fresh) c.notes.push_back({url, line});
+  AddText(c, "[" + std::to_string(it->second) + "]", e, line, out);
 }
 
 void AddInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
@@ -764,6 +765,7 @@ void FlushNotes(Converter& c) {
     EmitCells(c, line);
   }
   c.notes.clear();
+  c.note_numbers.clear();
   c.need_blank = true;
 }
 
@@ -978,9 +980,16 @@ MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions&
              " levels here; the deeper ones are laid out as the " +
              std::to_string(kDeepestNesting) + "th, with all their text");
   }
-  const std::vector<std::string_view> parsed_lines = SplitLines(flat.text);
+  const NarrowedRows narrow = NarrowedTableRows(flat.text);
+  if (narrow.first_line > 0) {
+    Warn(c, narrow.first_line,
+         "a line here holds " + Grouped(narrow.most) + " \"|\": a table of a book has at most " +
+             std::to_string(kMostTableColumns) + " columns, so the \"|\" after the " +
+             std::to_string(kMostTableColumns + 1) + "th of a line are read as text");
+  }
+  const std::vector<std::string_view> parsed_lines = SplitLines(narrow.text);
   c.source_lines = parsed_lines;
-  const auto document = Parse(flat.text);
+  const auto document = Parse(narrow.text);
   c.margin = MarginOf(fm);
   c.width = options.width > 0 ? static_cast<size_t>(options.width)
                               : static_cast<size_t>(std::max(kScreenText - c.margin, 1));

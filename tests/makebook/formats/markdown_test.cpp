@@ -604,6 +604,19 @@ TEST(MarkdownTest, NestingBeyondTheDeepestLevelKeepsItsText) {
   }
 }
 
+// A row of more cells than a table of a book has columns keeps its text;
+// the cells after the last column are text of that column.
+TEST(MarkdownTest, RowsWiderThanABookDrawsReadAsText) {
+  const std::string markdown = "|a|b|\n|-|-|\n|" + Repeated("c|", 300) + "\n";
+  const makebook::MarkdownCompilation built = CompileMarkdown(markdown, {});
+  EXPECT_EQ(Messages(built.compilation.diagnostics),
+            std::vector<std::string>{
+                "book:3: warning: a line here holds 301 \"|\": a table of a book has at most 128 "
+                "columns, so the \"|\" after the 129th of a line are read as text"});
+  EXPECT_FALSE(built.compilation.block.empty());
+  EXPECT_NE(built.source.find("│ c │ c │"), std::string::npos) << built.source;
+}
+
 // The first part of a longer text ends where its blocks read as in the
 // whole.
 TEST(MarkdownTest, PartsOfALongerTextEndAtABlock) {
