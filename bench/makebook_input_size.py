@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """How makebook's time and memory grow with its input: Markdown and book
 sources of 1, 10 and 100 MB (far more than a book holds), a single line of
-the same size, and deeply nested lists. A book holds 64,512 bytes of text, so
+the same size, and the shapes that cost more than their size: deeply
+nested lists, table rows of many cells, a paragraph of many links. A book holds 64,512 bytes of text, so
 makebook should stop once it is certainly over and never cost more than a
 few times the input's size in memory or a second a megabyte.
 
@@ -82,6 +83,18 @@ def nested_indented(depth, words):
     yield " " * (2 * depth) + "- " + " ".join(f"w{i}" for i in range(words)) + "\n"
 
 
+def wide_table(columns, rows):
+    """A table of two columns whose body rows hold many cells."""
+    yield "|a|b|\n|-|-|\n"
+    for _ in range(rows):
+        yield "|" + "c|" * columns + "\n"
+
+
+def many_links(count):
+    """One paragraph of links to as many addresses."""
+    yield " ".join(f"[]({i})" for i in range(count)) + "\n"
+
+
 def inputs(sizes):
     for mb in sizes:
         size = mb * MB
@@ -92,6 +105,8 @@ def inputs(sizes):
     yield "list-3000-deep.md", lambda: nested_list(3000, 10000)
     yield "list-5000-deep.md", lambda: nested_list(5000, 100000)
     yield "list-3000-indented.md", lambda: nested_indented(3000, 10000)
+    yield "table-30000-cells.md", lambda: wide_table(30000, 3)
+    yield "links-200000.md", lambda: many_links(200000)
 
 
 def run(makebook, path, out):
