@@ -1,8 +1,10 @@
 // The cost of a whole-book search that finds nothing, in a book of the
 // greatest size: 16,800 lines, as many as the line index holds, written with
 // dictionary codes so that each short stored line decodes to 12 or 18
-// characters. Every line is decoded, case folded and searched; the keyboard is
-// looked at (and the screen presented) on every 80th line.
+// characters. Every line is decoded into one reused string, case folded and
+// searched; the clock is looked at on every 80th line, and the keyboard (and
+// the screen presented) when 20 ms have passed, which the headless clock
+// makes at every look.
 //
 // Reported: the time of one whole scan and, as "per_line", its cost per line.
 #include <benchmark/benchmark.h>
@@ -42,10 +44,8 @@ void BM_WholeBookSearchWithoutMatch(benchmark::State& state) {
   viewer::Viewer v{book, scr, os.services, {}};
   v.state.LineCount = manuscript::LineCount(book);
   v.state.OutputRange = {1, v.state.LineCount};
-  v.search.SearchText = "nowhere";
-  v.search.SearchKey = "NOWHERE";
   for (auto _ : state) {
-    const search::ScanResult result = search::ScanForKey(v, 1);
+    const search::ScanResult result = search::ScanForKey(v, "NOWHERE", 1);
     if (result.outcome != search::ScanResult::Outcome::kNotFound) {
       state.SkipWithError("the scan did not run to the end without a match");
       break;

@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/key_loop.h"
+#include "app/run.h"
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
 #include "platform/headless/headless.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "support/book_builder.h"
-#include "viewer/key_loop.h"
 #include "viewer/page.h"
 #include "viewer/viewer.h"
 
@@ -51,27 +52,29 @@ std::vector<uint8_t> LargestBook() {
 }
 
 // A viewer over a block, started up to its first screen.
-struct Run {
-  explicit Run(const std::vector<uint8_t>& block)
+struct Started {
+  explicit Started(const std::vector<uint8_t>& block)
       : book(manuscript::Open(block)),
         os(25, true),
         scr(os.terminal),
-        v{book, scr, os.services, {}} {
+        run{{book, scr, os.services, {}}},
+        v(run.core) {
     screen::InitToolkit(scr);
     try {
-      viewer::RunViewer(v);
+      app::RunViewer(run);
     } catch (const platform::ScriptExhausted&) {
     }
   }
   manuscript::Manuscript book;
   platform::HeadlessServices os;
   screen::Screen scr;
-  viewer::Viewer v;
+  app::Run run;
+  viewer::Viewer& v;
 };
 
 void BM_RedrawPage(benchmark::State& state) {
   const std::vector<uint8_t> block = PageBook();
-  Run run(block);
+  Started run(block);
   run.v.state.SideScroll = static_cast<uint8_t>(state.range(0));
   for (auto _ : state) {
     viewer::RedrawPage(run.v);
@@ -83,7 +86,7 @@ BENCHMARK(BM_RedrawPage)->Arg(0)->Arg(30);
 // One row: the line's bytes decoded and written into the cell grid.
 void BM_DrawLine(benchmark::State& state) {
   const std::vector<uint8_t> block = PageBook();
-  Run run(block);
+  Started run(block);
   for (auto _ : state) {
     viewer::DrawLine(run.v, 1, 2);
     benchmark::DoNotOptimize(run.scr.mem.cells().data());
@@ -93,14 +96,14 @@ BENCHMARK(BM_DrawLine);
 
 void BM_PageDownThroughLargestBook(benchmark::State& state) {
   const std::vector<uint8_t> block = LargestBook();
-  Run run(block);
+  Started run(block);
   const int keys = (kLines - 23) / 22 + 1;  // PgDn until the last page, then Home
   int64_t pressed = 0;
   for (auto _ : state) {
     for (int i = 0; i < keys; ++i) run.os.terminal.PushKey(platform::keys::kPgDn);
     run.os.terminal.PushKey(platform::keys::kHome);
     try {
-      viewer::KeyLoop(run.v);
+      app::KeyLoop(run.run);
     } catch (const platform::ScriptExhausted&) {
     }
     pressed += keys + 1;
@@ -113,7 +116,7 @@ BENCHMARK(BM_PageDownThroughLargestBook)->Unit(benchmark::kMillisecond);
 void BM_StartUpToFirstScreen(benchmark::State& state) {
   const std::vector<uint8_t> block = PageBook();
   for (auto _ : state) {
-    Run run(block);
+    Started run(block);
     benchmark::DoNotOptimize(run.scr.mem.cells().data());
   }
 }

@@ -1,5 +1,6 @@
 #include "codepage/glyphs.h"
 
+#include <string>
 #include <string_view>
 
 #include "codepage/unicode.h"
@@ -25,6 +26,12 @@ static_assert(kControlAscii.size() == 32 && kUpperAscii.size() == 128);
 
 char32_t ShownGlyph(uint8_t code) {
   return code == 0x00 ? U' ' : Cp437ToUnicode(code);
+}
+
+std::string Cp437ToUtf8(std::string_view cp437) {
+  std::string out;
+  for (const char c : cp437) AppendUtf8(out, ShownGlyph(static_cast<uint8_t>(c)));
+  return out;
 }
 
 char Cp437ToAscii(uint8_t code) {

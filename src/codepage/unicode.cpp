@@ -80,4 +80,18 @@ std::optional<uint8_t> UnicodeToCp437(char32_t ch) {
   return it->second;
 }
 
+void AppendUtf8(std::string& out, char32_t ch) {
+  const auto put = [&](uint32_t v) { out.push_back(static_cast<char>(v)); };
+  if (ch < 0x80) {
+    put(ch);
+  } else if (ch < 0x800) {
+    put(0xC0 | (ch >> 6)), put(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    put(0xE0 | (ch >> 12)), put(0x80 | ((ch >> 6) & 0x3F)), put(0x80 | (ch & 0x3F));
+  } else {
+    put(0xF0 | (ch >> 18)), put(0x80 | ((ch >> 12) & 0x3F));
+    put(0x80 | ((ch >> 6) & 0x3F)), put(0x80 | (ch & 0x3F));
+  }
+}
+
 }  // namespace codepage

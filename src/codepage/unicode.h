@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace codepage {
 
@@ -18,5 +19,8 @@ char32_t Cp437ToUnicode(uint8_t code);
 // characters U+0000-U+001F and U+007F included, is its own code; every other
 // character is the code whose glyph it is (U+263A ☺ is 0x01, U+00E9 é 0x82).
 std::optional<uint8_t> UnicodeToCp437(char32_t ch);
+
+// ch in UTF-8 at the end of out (one to four bytes).
+void AppendUtf8(std::string& out, char32_t ch);
 
 }  // namespace codepage

@@ -11,11 +11,20 @@
 
 namespace launch {
 
+// How the last program start went.
+enum class StartResult : uint8_t {
+  kStarted,     // the program was started (and has ended)
+  kNotFound,    // no program of the name
+  kNoMemory,    // not enough memory to start it
+  kSwapFailed,  // swapping out failed, and nothing was started
+  kFailed,      // the system refused the start (LaunchError says why)
+};
+
 struct LaunchState {
   bool NoPause = false;  // option P of the link parsed last
   bool NoSwap = false;   // option S of the link parsed last
-  uint16_t LaunchResult =
-      0;                 // 0 started, 2 not found, 8 no memory, 1 swapping failed, else the error
+  StartResult LaunchResult = StartResult::kStarted;
+  int LaunchError = 0;   // the system's error number of a kFailed start; 0 when it gave none
   bool UseEms = true;    // swap to expanded memory when a driver is there
   int64_t SwapSize = 0;  // bytes of the swapped image
   bool EmsInUse = false;

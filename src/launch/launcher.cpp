@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <utility>
-
-#include "launch/swap_image.h"
 
 namespace launch {
 namespace {
@@ -13,9 +12,6 @@ namespace {
 using platform::RunOutcome;
 using viewer::Viewer;
 
-constexpr uint16_t kSwapFailed = 1;
-constexpr uint16_t kNotFound = 2;
-constexpr uint16_t kNoMemory = 8;
 constexpr int kMaxNameSearch = 32;  // deletions and digits tried for one name
 
 std::string SwapName(const std::string& directory, char digit) {
@@ -29,51 +25,54 @@ std::string SwapDirectory(platform::Disk& disk) {
   return disk.TemporaryDirectory();
 }
 
-// The result of a start as LaunchResult tells it. A system error number that
-// reads as one of the launcher's own answers (2, 8) counts as "cannot
-// execute", so that, for instance, a file of an unknown format is not told
-// as missing memory.
-uint16_t ResultOf(const RunOutcome& outcome) {
-  if (outcome.started) return 0;
+StartResult ResultOf(const RunOutcome& outcome) {
+  if (outcome.started) return StartResult::kStarted;
   switch (outcome.failure) {
     case RunOutcome::Failure::kNotFound:
-      return kNotFound;
+      return StartResult::kNotFound;
     case RunOutcome::Failure::kNoMemory:
-      return kNoMemory;
+      return StartResult::kNoMemory;
     default:
-      break;
+      return StartResult::kFailed;
   }
-  const int error = outcome.error;
-  if (error <= 0 || error > 0xFFFF || error == kNotFound || error == kNoMemory) return kSwapFailed;
-  return static_cast<uint16_t>(error);
 }
 
-uint16_t Start(Viewer& v, const std::string& name, const std::vector<std::string>& arguments) {
-  const RunOutcome outcome = v.os.processes.Run(name, arguments);
+// The program run; LaunchError keeps the system's reason of a refused start.
+// Memory that runs out on the way to it is too little memory to run it.
+StartResult Start(Viewer& v, LaunchState& st, const std::string& name,
+                  const std::vector<std::string>& arguments) {
+  RunOutcome outcome;
+  try {
+    outcome = v.os.processes.Run(name, arguments);
+  } catch (const std::bad_alloc&) {
+    return StartResult::kNoMemory;
+  }
   if (outcome.quit) NoteQuit(v, *outcome.quit);
-  return ResultOf(outcome);
+  const StartResult result = ResultOf(outcome);
+  st.LaunchError = result == StartResult::kFailed ? std::max(outcome.error, 0) : 0;
+  return result;
 }
 
 // The state cannot be brought back: the run ends with that status.
-void EndWith(Viewer& v, int status) {
-  v.launch.FatalExit = status;
+void EndWith(Viewer& v, LaunchState& st, int status) {
+  st.FatalExit = status;
   v.screen.quit = true;
 }
 
 // ReleaseSwap on every way out of a swapped start.
 class SwapHeld {
  public:
-  explicit SwapHeld(Viewer& v) : v_(v) {}
-  ~SwapHeld() { ReleaseSwap(v_); }
+  SwapHeld(Viewer& v, LaunchState& st) : v_(v), st_(st) {}
+  ~SwapHeld() { ReleaseSwap(v_, st_); }
   SwapHeld(const SwapHeld&) = delete;
   SwapHeld& operator=(const SwapHeld&) = delete;
 
  private:
   Viewer& v_;
+  LaunchState& st_;
 };
 
-bool PrepareEms(Viewer& v) {
-  LaunchState& st = v.launch;
+bool PrepareEms(Viewer& v, LaunchState& st) {
   platform::ExpandedMemory& ems = v.os.ems;
   if (!st.UseEms || !ems.DriverPresent()) return false;
   const int64_t pages = (st.SwapSize + platform::kEmsPageSize - 1) / platform::kEmsPageSize;
@@ -96,8 +95,7 @@ bool PrepareEms(Viewer& v) {
 // name cannot be made (up to "9"). Its name goes as soon as it is open: the
 // state is written and read back through the open file alone, and no end of
 // the viewer, however sudden, leaves a copy of it on the disk.
-bool PrepareSwapFile(Viewer& v, const std::string& swap_name) {
-  LaunchState& st = v.launch;
+bool PrepareSwapFile(Viewer& v, LaunchState& st, const std::string& swap_name) {
   if (swap_name.empty()) return false;
   const std::string directory = std::filesystem::path(swap_name).parent_path().string();
   const std::optional<uint64_t> free = v.os.disk.FreeSpace(directory);
@@ -109,15 +107,14 @@ bool PrepareSwapFile(Viewer& v, const std::string& swap_name) {
     if (st.SwapNameDigit >= '9') return false;
     path = SwapName(directory, ++st.SwapNameDigit);
   }
+  st.SwapFileInUse = true;  // at once, so that ReleaseSwap closes what was made
   v.os.disk.Delete(path);
   st.SwapFilePath = path;
-  st.SwapFileInUse = true;
   return true;
 }
 
 // Out in pieces of the page size through physical page 0 of the frame.
-bool EmsOut(Viewer& v, std::span<const uint8_t> image) {
-  LaunchState& st = v.launch;
+bool EmsOut(Viewer& v, LaunchState& st, std::span<const uint8_t> image) {
   platform::ExpandedMemory& ems = v.os.ems;
   ems.SaveMap(st.EmsHandle);
   for (size_t k = 0; k * platform::kEmsPageSize < image.size(); ++k) {
@@ -131,8 +128,7 @@ bool EmsOut(Viewer& v, std::span<const uint8_t> image) {
   return true;
 }
 
-bool EmsIn(Viewer& v, std::span<uint8_t> image) {
-  LaunchState& st = v.launch;
+bool EmsIn(Viewer& v, LaunchState& st, std::span<uint8_t> image) {
   platform::ExpandedMemory& ems = v.os.ems;
   ems.SaveMap(st.EmsHandle);
   for (size_t k = 0; k * platform::kEmsPageSize < image.size(); ++k) {
@@ -145,8 +141,8 @@ bool EmsIn(Viewer& v, std::span<uint8_t> image) {
   return true;
 }
 
-bool FileOut(Viewer& v, std::span<const uint8_t> image) {
-  platform::OpenFile& file = *v.launch.SwapFile;
+bool FileOut(LaunchState& st, std::span<const uint8_t> image) {
+  platform::OpenFile& file = *st.SwapFile;
   if (!file.Rewind()) return false;
   for (size_t at = 0; at < image.size(); at += kSwapFileChunk) {
     if (!file.Write(image.subspan(at, std::min(kSwapFileChunk, image.size() - at)))) return false;
@@ -154,14 +150,56 @@ bool FileOut(Viewer& v, std::span<const uint8_t> image) {
   return true;
 }
 
-bool FileIn(Viewer& v, std::span<uint8_t> image) {
-  platform::OpenFile& file = *v.launch.SwapFile;
+// The image out to where the swap was prepared; false when it cannot all
+// go, memory for it included.
+bool SwappedOut(Viewer& v, LaunchState& st, std::span<const uint8_t> image) {
+  try {
+    return st.EmsInUse ? EmsOut(v, st, image) : st.SwapFileInUse && FileOut(st, image);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool FileIn(LaunchState& st, std::span<uint8_t> image) {
+  platform::OpenFile& file = *st.SwapFile;
   if (!file.Rewind()) return false;
   for (size_t at = 0; at < image.size(); at += kSwapFileChunk) {
     const std::span<uint8_t> piece = image.subspan(at, std::min(kSwapFileChunk, image.size() - at));
     if (file.Read(piece) != piece.size()) return false;
   }
   return true;
+}
+
+// The state back from where the image of size bytes went: 0, or the status
+// that ends the run when it cannot come back (memory to take it in included).
+int BroughtBack(Viewer& v, LaunchState& st, const StateImage& state, bool from_ems, size_t size) {
+  try {
+    std::vector<uint8_t> back(size);
+    if (!(from_ems ? EmsIn(v, st, back) : FileIn(st, back))) {
+      return from_ems ? kEmsLost : kSwapFileLost;
+    }
+    return state.restore(back) ? 0 : kImageLost;
+  } catch (const std::bad_alloc&) {
+    return kImageLost;
+  }
+}
+
+// ChooseSwapFile always (it clears stale files away); then, unless no_swap,
+// the state's image with the swap ready for it. Nothing when there is no
+// swap, or when any of it cannot be had, memory included: the program then
+// starts unswapped.
+std::optional<std::vector<uint8_t>> PreparedImage(Viewer& v, LaunchState& st,
+                                                  const StateImage& state, bool no_swap) {
+  try {
+    const std::string swap_name = ChooseSwapFile(v, st);
+    if (no_swap) return std::nullopt;
+    std::vector<uint8_t> image = state.save();
+    st.SwapSize = static_cast<int64_t>(image.size());
+    if (PrepareSwap(v, st, swap_name)) return image;
+  } catch (const std::bad_alloc&) {
+    ReleaseSwap(v, st);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -193,9 +231,9 @@ bool IsStale(platform::Date file, platform::Date today) {
   return file.day < today.day - 1 || file.month < today.month - 1;
 }
 
-std::string ChooseSwapFile(Viewer& v) {
+std::string ChooseSwapFile(Viewer& v, LaunchState& st) {
   platform::Disk& disk = v.os.disk;
-  char& digit = v.launch.SwapNameDigit;
+  char& digit = st.SwapNameDigit;
   const std::string directory = SwapDirectory(disk);
   const platform::Date today = disk.Today();
   bool found = false;
@@ -211,47 +249,37 @@ std::string ChooseSwapFile(Viewer& v) {
   return SwapName(directory, digit);
 }
 
-bool PrepareSwap(Viewer& v, const std::string& swap_name) {
-  LaunchState& st = v.launch;
+bool PrepareSwap(Viewer& v, LaunchState& st, const std::string& swap_name) {
   if (st.EmsInUse || st.SwapFileInUse || st.SwapSize <= 0) return false;
-  return PrepareEms(v) || PrepareSwapFile(v, swap_name);
+  return PrepareEms(v, st) || PrepareSwapFile(v, st, swap_name);
 }
 
-uint16_t RunSwapped(Viewer& v, const std::string& name, const std::vector<std::string>& arguments,
-                    std::vector<uint8_t> image) {
-  LaunchState& st = v.launch;
+StartResult RunSwapped(Viewer& v, LaunchState& st, const StateImage& state, const std::string& name,
+                       const std::vector<std::string>& arguments, std::vector<uint8_t> image) {
   const bool to_ems = st.EmsInUse;
-  if (!(to_ems ? EmsOut(v, image) : st.SwapFileInUse && FileOut(v, image))) return kSwapFailed;
+  if (!SwappedOut(v, st, image)) return StartResult::kSwapFailed;
   const size_t size = image.size();
   image = std::vector<uint8_t>();
-  const uint16_t status = Start(v, name, arguments);
-  std::vector<uint8_t> back(size);
-  if (!(to_ems ? EmsIn(v, back) : FileIn(v, back))) {
-    EndWith(v, to_ems ? kEmsLost : kSwapFileLost);
-  } else if (!RestoreImage(v, back)) {
-    EndWith(v, kImageLost);
-  }
-  return status;
+  const StartResult result = Start(v, st, name, arguments);
+  if (const int lost = BroughtBack(v, st, state, to_ems, size)) EndWith(v, st, lost);
+  return result;
 }
 
-uint16_t RunPlain(Viewer& v, const std::string& name, const std::vector<std::string>& arguments) {
-  return Start(v, name, arguments);
+StartResult RunPlain(Viewer& v, LaunchState& st, const std::string& name,
+                     const std::vector<std::string>& arguments) {
+  return Start(v, st, name, arguments);
 }
 
-void LaunchProgram(Viewer& v, const std::string& name, const std::string& arguments, bool no_swap) {
-  LaunchState& st = v.launch;
-  const std::string swap_name = ChooseSwapFile(v);
+void LaunchProgram(Viewer& v, LaunchState& st, const StateImage& state, const std::string& name,
+                   const std::string& arguments, bool no_swap) {
+  st.LaunchError = 0;
   const std::vector<std::string> argument_list = SplitArguments(arguments);
-  if (!no_swap) {
-    std::vector<uint8_t> image = SaveImage(v);
-    st.SwapSize = static_cast<int64_t>(image.size());
-    if (PrepareSwap(v, swap_name)) {
-      const SwapHeld held(v);
-      st.LaunchResult = RunSwapped(v, name, argument_list, std::move(image));
-      return;
-    }
+  if (std::optional<std::vector<uint8_t>> image = PreparedImage(v, st, state, no_swap)) {
+    const SwapHeld held(v, st);
+    st.LaunchResult = RunSwapped(v, st, state, name, argument_list, std::move(*image));
+    return;
   }
-  st.LaunchResult = RunPlain(v, name, argument_list);
+  st.LaunchResult = RunPlain(v, st, name, argument_list);
 }
 
 void NoteQuit(Viewer& v, platform::QuitSignal signal) {
@@ -259,8 +287,7 @@ void NoteQuit(Viewer& v, platform::QuitSignal signal) {
   v.screen.quit_signal = signal;
 }
 
-void ReleaseSwap(Viewer& v) {
-  LaunchState& st = v.launch;
+void ReleaseSwap(Viewer& v, LaunchState& st) {
   if (st.EmsInUse) {
     v.os.ems.Release(st.EmsHandle);
     st.EmsInUse = false;

@@ -1,5 +1,6 @@
 #include "launch/links.h"
 
+#include <new>
 #include <optional>
 
 #include "launch/launcher.h"
@@ -9,6 +10,7 @@
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
+#include "viewer/dialog.h"
 #include "viewer/page.h"
 #include "viewer/startup.h"
 #include "viewer/status.h"
@@ -100,27 +102,47 @@ std::string_view WithoutLeadingBlanks(std::string_view text) {
 
 // The viewer's screen back after a start that failed, with the message, and
 // one key.
-void TellFailure(Viewer& v, const std::string& name) {
+void TellFailure(Viewer& v, const LaunchState& st, const std::string& name) {
   screen::Screen& s = v.screen;
   screen::FillArea(s, 1, 1, platform::kColumns, v.state.ScreenRows, 7, 0, ' ');
   const auto line = [&](int row, std::string_view text) {
     screen::WriteCentred(s, 1, platform::kColumns, row, 14, 0, text);
   };
-  switch (v.launch.LaunchResult) {
-    case 2:
-      line(10, name + " not found.  Press any key.");
+  switch (st.LaunchResult) {
+    case StartResult::kNotFound:
+      line(10, viewer::AroundName("", name, " not found.  Press any key."));
       break;
-    case 8:
+    case StartResult::kNoMemory:
       line(10, "Not enough memory to run program.");
       line(11, "Consider increasing the availability of");
       line(12, "either EMS memory or disk space on current drive.");
       line(13, "Press any key.");
       break;
     default:
-      line(10, "Cannot execute " + name + "   Press any key.");
+      line(10, viewer::AroundName("Cannot execute ", name, "   Press any key."));
       break;
   }
   screen::GetKey(s);
+}
+
+// The program the link names, looked up and started in the system's
+// spelling of the book's text (the messages keep the name as the book holds
+// it); LaunchResult tells how it went. Memory that runs out on the way is
+// too little memory to run the program.
+void StartLinkedProgram(Viewer& v, LaunchState& st, const StateImage& state, const ExecLink& link) {
+  st.LaunchError = 0;
+  try {
+    v.os.processes.StartScreen("Executing " + link.name);
+    const std::string name = platform::SystemText(link.name);
+    const std::optional<std::string> found = ResolveProgram(v.os.disk, name);
+    st.LaunchResult = found ? StartResult::kStarted : StartResult::kNotFound;
+    if (!name.empty()) {
+      LaunchProgram(v, st, state, found.value_or(name), platform::SystemText(link.arguments),
+                    st.NoSwap);
+    }
+  } catch (const std::bad_alloc&) {
+    st.LaunchResult = StartResult::kNoMemory;
+  }
 }
 
 }  // namespace
@@ -154,7 +176,7 @@ ExecLink ParseExecLink(std::string_view line) {
   return link;
 }
 
-void ExecuteLinkCommand(Viewer& v) {
+void ExecuteLinkCommand(Viewer& v, LaunchState& st, const StateImage& state) {
   int links = 0;
   int first = 0;
   for (int n = v.state.TopLine; n <= LastLineOnScreen(v); ++n) {
@@ -164,26 +186,24 @@ void ExecuteLinkCommand(Viewer& v) {
   std::optional<int> chosen;
   if (links == 1) chosen = first;
   if (links >= 2) chosen = ChooseLink(v);
-  if (chosen) RunExecLink(v, manuscript::LineText(v.book, static_cast<uint16_t>(*chosen), true));
+  if (chosen) {
+    RunExecLink(v, st, state, manuscript::LineText(v.book, static_cast<uint16_t>(*chosen), true));
+  }
   if (viewer::RunIsOver(v)) return;
   viewer::DrawTitleAndStatus(v);
   viewer::RedrawPage(v);
 }
 
-void RunExecLink(Viewer& v, std::string_view line) {
+void RunExecLink(Viewer& v, LaunchState& st, const StateImage& state, std::string_view line) {
   const ExecLink link = ParseExecLink(line);
-  LaunchState& st = v.launch;
   st.NoPause = link.no_pause;
   st.NoSwap = link.no_swap;
   viewer::RestoreScreen(v);
   {
     TerminalHandedOver handed_over(v);
-    v.os.processes.StartScreen("Executing " + link.name);
-    const std::optional<std::string> found = ResolveProgram(v.os.disk, link.name);
-    st.LaunchResult = found ? 0 : 2;
-    if (!link.name.empty()) LaunchProgram(v, found.value_or(link.name), link.arguments, st.NoSwap);
+    StartLinkedProgram(v, st, state, link);
     if (viewer::RunIsOver(v)) return;
-    if (st.LaunchResult == 0 && !st.NoPause) {
+    if (st.LaunchResult == StartResult::kStarted && !st.NoPause) {
       const std::optional<platform::QuitSignal> quit = v.os.processes.PauseForKey(kPauseText);
       if (quit) {
         NoteQuit(v, *quit);
@@ -193,8 +213,8 @@ void RunExecLink(Viewer& v, std::string_view line) {
     handed_over.Reclaim();
   }
   viewer::SetUpVideo(v);
-  if (st.LaunchResult != 0) {
-    TellFailure(v, link.name);
+  if (st.LaunchResult != StartResult::kStarted) {
+    TellFailure(v, st, link.name);
   } else {
     viewer::DrawTitleAndStatus(v);
   }

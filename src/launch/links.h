@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "launch/launcher.h"
 #include "viewer/viewer.h"
 
 namespace launch {
@@ -25,8 +26,8 @@ inline constexpr std::string_view kPauseText = "Press any key to return to text 
 
 // The X command: the link lines among the lines on screen; one runs at once,
 // among several the reader chooses. Ends with the title, status line and
-// page drawn again.
-void ExecuteLinkCommand(viewer::Viewer& v);
+// page drawn again. state: the run's state, swapped out while the program runs.
+void ExecuteLinkCommand(viewer::Viewer& v, LaunchState& st, const StateImage& state);
 // Line n begins with "[X" in its text with the codes kept, and is no drawing line.
 bool IsLinkLine(const viewer::Viewer& v, uint16_t n);
 // Reads a whole link line. A line without ":" after the options, or without
@@ -35,6 +36,7 @@ ExecLink ParseExecLink(std::string_view line);
 // Runs the link line: the terminal handed over, the program looked up and
 // started, a message when it could not be, the pause unless NoPause, the
 // viewer's screen set up again at the same TopLine.
-void RunExecLink(viewer::Viewer& v, std::string_view line);
+void RunExecLink(viewer::Viewer& v, LaunchState& st, const StateImage& state,
+                 std::string_view line);
 
 }  // namespace launch

@@ -4,8 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/keys.h"
-
 namespace launch {
 namespace {
 
@@ -27,30 +25,20 @@ std::string Joined(const std::string& directory, const std::string& name) {
   return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  return screen::UpperString(a) == screen::UpperString(b);
-}
-
-bool HasWildcard(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
-}
-
 // How a name is followed along the directories.
 enum class Match {
-  kAsWritten,  // wildcards count, and the last part may be a directory
-  kFile,       // the exact name (a to z in either case), a file at the end
+  kAsWritten,  // the last part may be a directory
+  kFile,       // a file at the end
 };
 
-// The entry of directory that part names: the one spelt exactly so first,
-// else the first in order. Wildcards only as written; a directory only when
+// The entry of directory that part names (a to z in either case): the one
+// spelt exactly so first, else the first in order. A directory only when
 // allowed.
 std::optional<DirEntry> EntryFor(platform::Disk& disk, const std::string& directory,
                                  const std::string& part, Match match, bool want_directory) {
-  if (match == Match::kFile && HasWildcard(part)) return std::nullopt;
   std::vector<DirEntry> entries = disk.Entries(directory, part);
   std::erase_if(entries, [&](const DirEntry& e) {
-    if (want_directory && !e.directory) return true;
-    return match == Match::kFile && (e.directory || !SameName(e.name, part));
+    return want_directory ? !e.directory : match == Match::kFile && e.directory;
   });
   if (entries.empty()) return std::nullopt;
   const auto exact = std::find_if(entries.begin(), entries.end(),

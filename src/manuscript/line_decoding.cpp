@@ -1,6 +1,7 @@
 #include "manuscript/line_decoding.h"
 
 #include <algorithm>
+#include <array>
 
 namespace manuscript {
 
@@ -48,31 +49,43 @@ bool ReadRunByte(const Manuscript& m, uint16_t& p, uint8_t& value) {
   return true;
 }
 
-void Append(std::string& text, std::string_view piece) {
-  text.append(piece.substr(0, kMaxLineText - std::min(text.size(), kMaxLineText)));
-}
-
-void AppendRuns(const Manuscript& m, uint16_t p, LineKind kind, std::string& text) {
-  while (TextByte(m, p) != layout::kLineEnd) {
-    const std::optional<Run> run = DecodeRun(m, p, kind, kDefaultAttr);
-    if (!run) continue;
-    const size_t room = kMaxLineText - text.size();
-    text.append(std::min<size_t>(run->count, room), static_cast<char>(Printable(run->ch)));
+// The plain text of a line as it grows in the caller's string, cut at
+// kMaxLineText characters.
+class PlainText {
+ public:
+  explicit PlainText(std::string& text) : text_(text) { text_.clear(); }
+  // false once the text is full.
+  bool Add(std::string_view piece) {
+    text_.append(piece.data(), std::min(piece.size(), kMaxLineText - text_.size()));
+    return text_.size() < kMaxLineText;
   }
-}
-
-void AppendTextBytes(const Manuscript& m, uint32_t p, bool expand_fragments, bool keep_codes,
-                     std::string& text) {
-  for (uint8_t b = TextByte(m, p); b != layout::kLineEnd && text.size() < kMaxLineText;
-       b = TextByte(m, ++p)) {
-    if (b == kTab) {
-      Append(text, "        ");
-    } else if (expand_fragments && IsFragmentCode(b)) {
-      Append(text, Fragment(b));
-    } else if (!IsEmphasisCode(b) || keep_codes) {
-      text.push_back(static_cast<char>(b));
-    }
+  bool AddCopies(size_t count, char ch) {
+    text_.append(std::min(count, kMaxLineText - text_.size()), ch);
+    return text_.size() < kMaxLineText;
   }
+
+ private:
+  std::string& text_;
+};
+
+bool AddItem(PlainText& text, const ShownItem& item, bool keep_codes) {
+  switch (item.kind) {
+    case ShownItem::Kind::kText:
+    case ShownItem::Kind::kFragment:
+      return text.Add(item.text);
+    case ShownItem::Kind::kTabBlanks:
+      return text.AddCopies(8, ' ');
+    case ShownItem::Kind::kEmphasis:
+      return !keep_codes || text.AddCopies(1, static_cast<char>(item.code));
+    case ShownItem::Kind::kRun:
+      return text.AddCopies(item.run.count, static_cast<char>(Printable(item.run.ch)));
+    case ShownItem::Kind::kFormFeedBlank:
+    case ShownItem::Kind::kPageBreak:  // both stay themselves
+      return text.AddCopies(1, static_cast<char>(item.code));
+    case ShownItem::Kind::kMargin:  // a margin is not part of the stored line
+      break;
+  }
+  return true;
 }
 
 }  // namespace
@@ -101,19 +114,67 @@ std::optional<Run> DecodeRun(const Manuscript& m, uint16_t& position, LineKind k
   return run;
 }
 
-std::string LineText(const Manuscript& m, uint16_t n, bool keep_codes) {
-  std::string text;
-  if (n > LineCount(m)) return text;
-  uint16_t p = LineStart(m, SelectTextBlock(m, n));
-  const LineKind kind = ClassifyLine(m, p);
-  if (IsDrawing(kind)) {
-    AppendRuns(m, static_cast<uint16_t>(p + 1), kind, text);
-    return text;
+namespace {
+
+// The reader of line n as plain text: unlike the shown line, a drawing marker
+// is looked for on the first byte first, then the raw marker; the hidden
+// prefixes stay and there is no margin.
+ItemReader PlainItemsOf(const Manuscript& m, uint16_t n) {
+  ItemReader r;
+  r.p = LineStart(m, SelectTextBlock(m, n));
+  r.normal_attr = kDefaultAttr;
+  r.kind = ClassifyLine(m, static_cast<uint16_t>(r.p));
+  if (IsDrawing(r.kind)) {
+    ++r.p;
+    return r;
   }
   const bool dictionary = DictionaryUsed(m);
+  const bool raw = dictionary && TextByte(m, r.p) == kRawMarker;
+  if (raw) ++r.p;
+  r.fragments = dictionary && !raw;
+  return r;
+}
+
+}  // namespace
+
+ItemReader ShownItemsOf(const Manuscript& m, uint16_t n, uint8_t normal_attr) {
+  ItemReader r;
+  r.normal_attr = normal_attr;
+  uint16_t p = LineStart(m, SelectTextBlock(m, n));
+  const bool dictionary = DictionaryUsed(m);
   const bool raw = dictionary && TextByte(m, p) == kRawMarker;
-  AppendTextBytes(m, raw ? p + 1u : p, dictionary && !raw, keep_codes, text);
+  if (raw) ++p;
+  r.kind = ClassifyLine(m, p);
+  if (IsDrawing(r.kind)) {
+    r.p = p + 1u;
+    return r;
+  }
+  r.p = HiddenPrefixEnd(m, p);
+  r.fragments = dictionary && !raw;
+  r.margin = LeftMargin(m);
+  return r;
+}
+
+void LineTextInto(const Manuscript& m, uint16_t n, bool keep_codes, std::string& text) {
+  PlainText plain(text);
+  if (n > LineCount(m)) return;
+  ForEachItem(m, PlainItemsOf(m, n),
+              [&](const ShownItem& item) { return AddItem(plain, item, keep_codes); });
+}
+
+std::string LineText(const Manuscript& m, uint16_t n, bool keep_codes) {
+  std::string text;
+  LineTextInto(m, n, keep_codes, text);
   return text;
+}
+
+uint32_t HiddenPrefixEnd(const Manuscript& m, uint32_t p) {
+  const auto at = [&](uint32_t q) { return TextByte(m, q); };
+  if (at(p) == '-' && at(p + 1) == 'C' && at(p + 2) == '-') return p + 3;
+  if (at(p) != '[' || at(p + 1) != 'X') return p;
+  uint32_t q = p + 2;
+  while (at(q) != layout::kLineEnd && at(q) != ']') ++q;
+  return at(q) == ']' ? q + 1 : q;
 }
 
 uint8_t LinkPrefixLength(std::string_view plain_text) {

@@ -130,6 +130,21 @@ uint8_t OutputPermission(const Manuscript& m) {
   return TableByte(m.block, layout::kOutputPermission);
 }
 
+bool AllowsPrinting(const Manuscript& m) {
+  const uint8_t permission = OutputPermission(m);
+  return permission == 1 || permission == 3;
+}
+
+bool AllowsFileOutput(const Manuscript& m) {
+  const uint8_t permission = OutputPermission(m);
+  return permission == 2 || permission == 3;
+}
+
+std::string MarginTextOf(const Manuscript& m) {
+  constexpr size_t kRowWidth = 80;
+  return std::string(std::min<size_t>(LeftMargin(m), kRowWidth), ' ');
+}
+
 uint16_t LineStart(const Manuscript& m, uint16_t k) {
   if (k < 1 || k > layout::kLineMax) return static_cast<uint16_t>(layout::kTextSize);
   return TableWord(m.block, layout::LineIndexAt(k));

@@ -49,6 +49,19 @@ struct Manuscript {
   std::array<std::string, layout::kSectionNameMax> section_names;
 };
 
+// The book as the run's swap image holds it, handed to io (its writer or its
+// reader): the block (written whole; read back, it must be the same) and
+// the fields changed in memory. The binding names each field, so a field
+// added to the struct and not here does not compile.
+template <class Io>
+void Transfer(Io& io, Manuscript& m) {
+  auto& [block, colour_scheme, menu_style, section_names] = m;
+  io.Block(block);
+  io.Byte(colour_scheme);
+  io.Byte(menu_style);
+  for (std::string& name : section_names) io.Text(name);
+}
+
 // Takes a block of exactly layout::kBlockSize bytes (anything else gives an
 // empty book of one empty line) and fills the in-memory fields from it.
 Manuscript Open(std::span<const uint8_t> block);
@@ -72,6 +85,13 @@ bool DictionaryUsed(const Manuscript& m);
 uint8_t InfoLineCount(const Manuscript& m);        // clamped to 10
 std::string InfoLine(const Manuscript& m, int i);  // i = 1..10
 uint8_t OutputPermission(const Manuscript& m);
+// What the output permission lets the reader do: print (1 or 3), send text to
+// a file (2 or 3). Any other value allows neither.
+bool AllowsPrinting(const Manuscript& m);
+bool AllowsFileOutput(const Manuscript& m);
+// The LeftMargin in spaces, at most a screen row's width: what the page, the
+// files and the printer put in front of every text line.
+std::string MarginTextOf(const Manuscript& m);
 
 // Lines and sections.
 // Offset of line k in the text; for k outside 1..16,800 an offset past the text.

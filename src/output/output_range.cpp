@@ -4,7 +4,6 @@
 #include <string>
 
 #include "manuscript/line_decoding.h"
-#include "screen/writer.h"
 #include "viewer/dialog.h"
 
 namespace output {
@@ -32,19 +31,12 @@ manuscript::LineRange RangeOfAnswer(const viewer::Viewer& v, uint8_t answer) {
 
 bool AskOutputRange(viewer::Viewer& v) {
   const viewer::QuestionScope scope(v);
-  screen::WriteAt(v.screen, 1, v.state.ScreenRows, v.state.PromptAttr,
-                  std::string(platform::kColumns, ' '));
   const uint8_t key = viewer::AskOneKey(
       v, {.text = " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S ",
           .attr = v.state.PromptAttr,
           .back = 2,
           .accepted = "\rWSC\x1b"});
-  if (viewer::RunIsOver(v)) return false;
-  if (key == platform::keys::kEsc.code) {
-    v.state.LastPromptKey = platform::keys::kEsc;
-    return false;
-  }
-  v.state.LastPromptKey = platform::keys::kNoKey;
+  if (viewer::RunIsOver(v) || key == platform::keys::kEsc.code) return false;
   v.state.OutputRange = RangeOfAnswer(v, key == '\r' ? 'S' : key);
   return true;
 }

@@ -20,8 +20,8 @@ namespace output {
 manuscript::LineRange RangeOfAnswer(const viewer::Viewer& v, uint8_t answer);
 
 // Asks " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S "
-// (Enter as S). Sets OutputRange and returns true, or on Esc leaves it, sets
-// LastPromptKey to Esc and returns false; false too once the run is over.
+// (Enter as S). Sets OutputRange and returns true, or on Esc leaves it and
+// returns false; false too once the run is over.
 bool AskOutputRange(viewer::Viewer& v);
 
 // Line n as both outputs send it: the margin, then the decoded text with its

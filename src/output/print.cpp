@@ -47,8 +47,7 @@ class JobInProgress {
 };
 
 void ShowPrintingNotice(viewer::Viewer& v) {
-  screen::WriteAt(v.screen, 1, v.state.ScreenRows, screen::MakeAttr(14, 1),
-                  "  PRINTING (press Esc to cancel)  ");
+  viewer::ShowOnBottomRow(v, screen::MakeAttr(14, 1), "  PRINTING (press Esc to cancel)  ");
 }
 
 // One job's pages: the count of lines on the page, the breaks, the headers.
@@ -56,7 +55,7 @@ void ShowPrintingNotice(viewer::Viewer& v) {
 // next page", the run over, a write stopped by Esc).
 class Pages {
  public:
-  Pages(viewer::Viewer& v, bool pause) : v_(v), codes_(v.output.Codes), pause_(pause) {
+  Pages(viewer::Viewer& v, OutputState& st, bool pause) : v_(v), st_(st), pause_(pause) {
     const manuscript::Manuscript& book = v.book;
     if (manuscript::SectionCount(book) > 0) {
       before_first_section_ = static_cast<int>(manuscript::SectionStart(book, 1)) - 1;
@@ -64,15 +63,15 @@ class Pages {
   }
 
   void Start() {
-    Send(PageLengthCode(codes_, v_.output.PageLength));
+    Send(PageLengthCode(st_.Codes, st_.PageLength));
     Send(PageHeader(page_));
   }
 
   // A full page ends: on an HP printer with its empty foot lines, on an
   // Epson printer with a form feed.
   bool BreakIfFull() {
-    if (lines_ != v_.output.PageLength - 2 * kHeaderLines) return true;
-    if (codes_.hp) {
+    if (lines_ != st_.PageLength - 2 * kHeaderLines) return true;
+    if (st_.Codes.hp) {
       for (int k = 0; k < kHeaderLines; ++k) Send(kLineEnd);
     } else {
       Send(std::string(1, kFormFeed));
@@ -90,31 +89,32 @@ class Pages {
   }
 
   void CompleteLastPage() {
-    for (int k = lines_ + 1; k <= v_.output.PageLength - kHeaderLines; ++k) Send(kLineEnd);
+    for (int k = lines_ + 1; k <= st_.PageLength - kHeaderLines; ++k) Send(kLineEnd);
   }
 
  private:
   void Send(std::string_view bytes) { v_.os.printer.Write(bytes); }
 
   bool PrintChar(int n, uint8_t c) {
+    const PrinterCodes& codes = st_.Codes;
     switch (c) {
       case manuscript::kBoldOn:
-        Send(codes_.bold_on);
+        Send(codes.bold_on);
         return true;
       case manuscript::kBoldOff:
-        Send(codes_.bold_off);
+        Send(codes.bold_off);
         return true;
       case manuscript::kItalicOn:
-        Send(codes_.italic_on);
+        Send(codes.italic_on);
         return true;
       case manuscript::kItalicOff:
-        Send(codes_.italic_off);
+        Send(codes.italic_off);
         return true;
       case manuscript::kUnderlineOn:
-        Send(codes_.underline_on);
+        Send(codes.underline_on);
         return true;
       case manuscript::kUnderlineOff:
-        Send(codes_.underline_off);
+        Send(codes.underline_off);
         return true;
       case '\r':
         Send(kLineEnd);
@@ -130,7 +130,7 @@ class Pages {
         if (lines_ == 0 || n == before_first_section_) return true;
         return BreakByFormFeed();
       default: {
-        const char out = static_cast<char>(v_.output.AltLineDrawing ? LineDrawingSubstitute(c) : c);
+        const char out = static_cast<char>(st_.AltLineDrawing ? LineDrawingSubstitute(c) : c);
         Send(std::string_view(&out, 1));
         return true;
       }
@@ -146,8 +146,8 @@ class Pages {
     if (v_.os.printer.Stopped()) return false;
     ++page_;
     if (pause_) {
-      viewer::AskYesNo(v_, "Continue with next page", v_.output.ContinueAnswer);
-      if (viewer::RunIsOver(v_) || !v_.output.ContinueAnswer) return false;
+      viewer::AskYesNo(v_, "Continue with next page", st_.ContinueAnswer);
+      if (viewer::RunIsOver(v_) || !st_.ContinueAnswer) return false;
       ShowPrintingNotice(v_);
     }
     Send(PageHeader(page_));
@@ -156,7 +156,7 @@ class Pages {
   }
 
   viewer::Viewer& v_;
-  const PrinterCodes& codes_;
+  OutputState& st_;
   bool pause_;
   int before_first_section_ = -1;
   uint16_t page_ = 1;
@@ -187,14 +187,14 @@ std::optional<int16_t> ReadPageLength(std::string answer) {
 
 // The range and the page length, asked again until the length is one that
 // can be printed; false after Esc at either.
-bool AskRangeAndPageLength(viewer::Viewer& v) {
-  int16_t& length = v.output.PageLength;
+bool AskRangeAndPageLength(viewer::Viewer& v, OutputState& st) {
+  int16_t& length = st.PageLength;
   for (;;) {
     if (!AskOutputRange(v)) return false;
-    const std::string answer =
+    const viewer::PromptAnswer answer =
         viewer::PromptLine(v, "Printing page length: ", std::to_string(length));
-    if (viewer::RunIsOver(v) || v.state.LastPromptKey == platform::keys::kEsc) return false;
-    const std::optional<int16_t> typed = ReadPageLength(answer);
+    if (viewer::RunIsOver(v) || answer.Cancelled()) return false;
+    const std::optional<int16_t> typed = ReadPageLength(answer.text);
     length = typed.value_or(kDefaultPageLength);
     if (typed && length >= kShortestPage && length <= kLongestPage) return true;
   }
@@ -211,8 +211,8 @@ Printed StoppedBy(viewer::Viewer& v) {
   return v.os.printer.Stopped() ? Printed::kCancelled : Printed::kDone;
 }
 
-Printed PrintLines(viewer::Viewer& v, bool pause) {
-  Pages pages(v, pause);
+Printed PrintLines(viewer::Viewer& v, OutputState& st, bool pause) {
+  Pages pages(v, st, pause);
   pages.Start();
   const manuscript::LineRange range = v.state.OutputRange;
   for (int n = range.first; n <= range.last; ++n) {
@@ -233,9 +233,9 @@ Printed PrintLines(viewer::Viewer& v, bool pause) {
 // The job, then its end: the status line again, and when a write failed
 // on the way (the printer took only part of the job) the bell and the
 // count of what it took. Esc and a quit end it without a word.
-void PrintRange(viewer::Viewer& v, bool pause) {
+void PrintRange(viewer::Viewer& v, OutputState& st, bool pause) {
   JobInProgress job(v.os.printer);
-  const Printed printed = PrintLines(v, pause);
+  const Printed printed = PrintLines(v, st, pause);
   if (printed == Printed::kRunOver) return;
   const platform::JobReport report = job.End();
   viewer::DrawTitleAndStatus(v);
@@ -309,7 +309,7 @@ uint8_t LineDrawingSubstitute(uint8_t ch) {
   }
 }
 
-void PrintManuscript(viewer::Viewer& v) {
+void PrintManuscript(viewer::Viewer& v, OutputState& st) {
   bool pause = false;
   if (!v.os.printer.IsReady()) {
     screen::Beep(v.screen);
@@ -318,15 +318,15 @@ void PrintManuscript(viewer::Viewer& v) {
   }
   const std::optional<bool> hp = AskFamilyIsHp(v);
   if (!hp) return;
-  v.output.Codes = CodesOf(*hp);
-  v.output.PageLength = kDefaultPageLength;
-  if (!AskRangeAndPageLength(v)) return;
+  st.Codes = CodesOf(*hp);
+  st.PageLength = kDefaultPageLength;
+  if (!AskRangeAndPageLength(v, st)) return;
   viewer::AskYesNo(v, "Pause after each page", pause);
   if (viewer::RunIsOver(v)) return;
-  viewer::AskYesNo(v, "Use alternative line drawing characters", v.output.AltLineDrawing);
+  viewer::AskYesNo(v, "Use alternative line drawing characters", st.AltLineDrawing);
   if (viewer::RunIsOver(v)) return;
   ShowPrintingNotice(v);
-  PrintRange(v, pause);
+  PrintRange(v, st, pause);
 }
 
 }  // namespace output

@@ -27,6 +27,6 @@ uint8_t LineDrawingSubstitute(uint8_t ch);
 // The whole command: readiness, the family, the range, the page length,
 // the two questions, then the job, with Esc between lines and while a
 // write waits for room; bytes the printer did not take are told after it.
-void PrintManuscript(viewer::Viewer& v);
+void PrintManuscript(viewer::Viewer& v, OutputState& st);
 
 }  // namespace output

@@ -44,20 +44,26 @@ class FileBeingSent {
 bool MayOverwrite(viewer::Viewer& v) {
   const viewer::QuestionScope scope(v);
   const uint8_t key = viewer::AskOneKey(v, {.text = " File already exists, Overwrite? (Y/N) Y ",
-                                            .attr = v.state.NormalAttr,
+                                            .attr = v.state.PromptAttr,
                                             .back = 2,
                                             .accepted = "\rYN\x1b"});
   return key == 'Y' || key == '\r';
 }
 
-// The file name the reader confirms, or nothing after Esc; LastFileName
-// takes a confirmed name that is not empty.
-std::optional<std::string> AskFileName(viewer::Viewer& v) {
-  std::string name = viewer::PromptLine(v, "Filename to send to: ", v.output.LastFileName);
-  if (viewer::RunIsOver(v) || v.state.LastPromptKey == platform::keys::kEsc) return std::nullopt;
-  if (name.size() > kFileNameMost) name.resize(kFileNameMost);
-  if (!name.empty()) v.output.LastFileName = name;
-  return name;
+// The file name the reader confirms, or nothing after Esc or for a name
+// longer than the system takes (told); LastFileName takes a confirmed name
+// that is not empty. The field scrolls sideways to hold a whole path.
+std::optional<std::string> AskFileName(viewer::Viewer& v, OutputState& st) {
+  const viewer::PromptAnswer answer =
+      viewer::PromptLine(v, "Filename to send to: ", st.LastFileName, {.most = kFileNameFieldMost});
+  if (viewer::RunIsOver(v) || answer.Cancelled()) return std::nullopt;
+  if (answer.text.size() > platform::kLongestPathName) {
+    viewer::WaitEscMessage(
+        v, "Filename longer than " + std::to_string(platform::kLongestPathName) + " characters");
+    return std::nullopt;
+  }
+  if (!answer.text.empty()) st.LastFileName = answer.text;
+  return answer.text;
 }
 
 enum class Sent { kDone, kCancelled, kWriteError, kRunOver };
@@ -120,13 +126,8 @@ std::optional<std::string> FileLine(const manuscript::Manuscript& book, std::str
   return FileLineText(*text) + "\r\n";
 }
 
-bool MaySendToFile(const manuscript::Manuscript& book) {
-  const uint8_t permission = manuscript::OutputPermission(book);
-  return permission == 2 || permission == 3;
-}
-
 bool WriteWholeBook(const manuscript::Manuscript& book, platform::OutputFile& out) {
-  const std::string margin = viewer::MarginTextOf(book);
+  const std::string margin = manuscript::MarginTextOf(book);
   bool written = out.Write(kFileStart);
   const uint16_t last = manuscript::LineCount(book);
   for (int n = 1; written && n <= last; ++n) {
@@ -136,20 +137,22 @@ bool WriteWholeBook(const manuscript::Manuscript& book, platform::OutputFile& ou
   return out.Close() && written;
 }
 
-void SendToFile(viewer::Viewer& v) {
+void SendToFile(viewer::Viewer& v, OutputState& st) {
   if (!AskOutputRange(v)) return;
-  const std::optional<std::string> name = AskFileName(v);
+  const std::optional<std::string> name = AskFileName(v, st);
   if (!name) return;
   platform::OutputFiles& files = v.os.output_files;
   if (!name->empty() && files.Exists(*name) && (!MayOverwrite(v) || viewer::RunIsOver(v))) return;
   std::unique_ptr<platform::OutputFile> created = name->empty() ? nullptr : files.Create(*name);
   if (!created) {
-    viewer::WaitEscMessage(v, "Cannot create " + *name);
+    viewer::WaitEscMessage(
+        v, viewer::AroundName("Cannot create ", *name, "", viewer::kEscMessageRoom));
     return;
   }
   FileBeingSent file(std::move(created));
-  screen::WriteAt(v.screen, 1, v.state.ScreenRows, v.state.PromptAttr,
-                  " . . . sending text to " + screen::UpperString(*name) + " ");
+  viewer::ShowOnBottomRow(
+      v, v.state.PromptAttr,
+      viewer::AroundName(" . . . sending text to ", screen::UpperString(*name), " "));
   switch (SendLines(v, file)) {
     case Sent::kRunOver:
       return;

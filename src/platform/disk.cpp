@@ -1,5 +1,9 @@
 #include "platform/disk.h"
 
+#include <algorithm>
+
+#include "codepage/glyphs.h"
+
 namespace platform {
 namespace {
 
@@ -9,29 +13,13 @@ char Folded(char c) {
 
 }  // namespace
 
-// Backtracks to the last "*" on a mismatch: linear in practice, and never
-// more than pattern length times name length.
-bool NameMatches(std::string_view pattern, std::string_view name) {
-  size_t p = 0;
-  size_t n = 0;
-  size_t star = std::string_view::npos;
-  size_t star_name = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      star_name = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || Folded(pattern[p]) == Folded(name[n]))) {
-      ++p;
-      ++n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++star_name;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Folded(x) == Folded(y); });
+}
+
+std::string SystemText(std::string_view codes) {
+  return codepage::Cp437ToUtf8(codes);
 }
 
 }  // namespace platform

@@ -60,11 +60,10 @@ class Disk {
   // The directory for temporary files: TMPDIR when it is an absolute path,
   // else /tmp.
   virtual std::string TemporaryDirectory() = 0;
-  // The entries of a directory whose names match pattern ("*" any run, "?"
-  // one character, a to z without regard to case), sorted by name; "." and
-  // ".." never. Nothing when the directory cannot be read.
-  virtual std::vector<DirEntry> Entries(const std::string& directory,
-                                        const std::string& pattern) = 0;
+  // The entries of a directory whose names are name but for the case of a
+  // to z (SameName), sorted by name; "." and ".." never. Nothing when the
+  // directory cannot be read.
+  virtual std::vector<DirEntry> Entries(const std::string& directory, const std::string& name) = 0;
   // The entry at path itself, without following a symbolic link.
   virtual std::optional<EntryInfo> Look(const std::string& path) = 0;
   // A new file, readable and writable by the user alone (0600); nothing when
@@ -76,8 +75,12 @@ class Disk {
   virtual std::optional<uint64_t> FreeSpace(const std::string& directory) = 0;
 };
 
-// pattern against name: "*" any run of characters, "?" one, a to z matching
-// A to Z.
-bool NameMatches(std::string_view pattern, std::string_view name);
+// a and b are one name but for the case of a to z. Every other character,
+// "*", "?" and "[" among them, is only itself: a file name, never a pattern.
+bool SameName(std::string_view a, std::string_view b);
+
+// The book's text (code page 437) as the system spells file names and a
+// program's arguments: UTF-8, each code as the glyph the screen shows for it.
+std::string SystemText(std::string_view codes);
 
 }  // namespace platform

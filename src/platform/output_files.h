@@ -4,11 +4,16 @@
 // show when the buffer is written out, so Close reports it too.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// The longest path name the system takes, in bytes: its PATH_MAX less the
+// NUL that ends a name there.
+inline constexpr std::size_t kLongestPathName = 4095;
 
 class OutputFile {
  public:

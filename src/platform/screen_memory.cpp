@@ -1,6 +1,7 @@
 #include "platform/screen_memory.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -23,6 +24,15 @@ void ScreenMemory::Write(int index, std::string_view text, uint8_t attr) {
   for (long long i = from; i < to; ++i) {
     cells_[static_cast<std::size_t>(i)] =
         Cell{static_cast<uint8_t>(text[static_cast<std::size_t>(i - index)]), attr};
+  }
+}
+
+void ScreenMemory::Copy(int from, int to, int count) {
+  if (from < 0 || to < 0) return;
+  count = std::min({count, CellCount() - from, CellCount() - to});
+  if (count > 0) {
+    std::memmove(&cells_[static_cast<std::size_t>(to)], &cells_[static_cast<std::size_t>(from)],
+                 static_cast<std::size_t>(count) * sizeof(Cell));
   }
 }
 

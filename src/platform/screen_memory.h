@@ -42,6 +42,9 @@ class ScreenMemory {
   // cell order, as one block; what falls outside the grid is dropped.
   void Fill(int index, int count, Cell cell);
   void Write(int index, std::string_view text, uint8_t attr);
+  // count cells from index `from` on copied to index `to` on, as one block
+  // (the two may overlap); what falls outside the grid is not copied.
+  void Copy(int from, int to, int count);
   static int IndexOf(int column, int row) { return (row - 1) * kColumns + (column - 1); }
   Cell At(int column, int row) const { return Get(IndexOf(column, row)); }
 

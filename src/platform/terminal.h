@@ -46,6 +46,10 @@ class Terminal {
 
   // Bring the terminal up to date with the screen: only changed cells are sent.
   virtual void Present(const ScreenMemory& screen) = 0;
+  // The same for the screen the terminal is handed over with (Release or the
+  // end of the run comes next). A terminal that shows its own screen again
+  // on being handed over (an alternate screen) need not draw one nobody sees.
+  virtual void PresentBeforeHandOver(const ScreenMemory& screen) { Present(screen); }
 
   // Wait for the next key: timeout_ms < 0 waits for ever (without using the
   // CPU), 0 only looks, > 0 waits at most that long. Nothing waiting: nullopt.
@@ -68,11 +72,14 @@ class Terminal {
   virtual void Reclaim() = 0;
 };
 
-// Wall-clock waits, behind an interface so tests need not sleep.
+// Wall-clock waits and the time that passes, behind an interface so tests
+// need not sleep and see the same time on every run.
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual void SleepMs(int ms) = 0;
+  // Milliseconds from a fixed point; never goes back.
+  virtual int64_t NowMs() = 0;
 };
 
 }  // namespace platform

@@ -10,11 +10,21 @@ constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kCarriageReturn = 13;
 
-// Columns x1..x2 of row `from` copied onto row `to`.
-void CopyWindowRow(Screen& s, int from, int to) {
+// Rows first..last of the window move `by` rows (up when negative): a
+// window as wide as the screen holds them in one block of cells, a narrower
+// one a block a row, copied in the order that keeps what is still to move.
+void MoveWindowRows(Screen& s, int first, int last, int by) {
+  if (first > last) return;
   const ConsoleWindow& w = s.console_window;
-  for (int column = w.x1; column <= w.x2; ++column) {
-    s.mem.Put(platform::ScreenMemory::IndexOf(column, to), s.mem.At(column, from));
+  const int width = w.x2 - w.x1 + 1;
+  auto index = [&](int row) { return platform::ScreenMemory::IndexOf(w.x1, row); };
+  if (width == platform::kColumns) {
+    s.mem.Copy(index(first), index(first + by), (last - first + 1) * platform::kColumns);
+    return;
+  }
+  for (int k = 0; k <= last - first; ++k) {
+    const int row = by > 0 ? last - k : first + k;
+    s.mem.Copy(index(row), index(row + by), width);
   }
 }
 
@@ -30,7 +40,7 @@ bool CursorRowInWindow(const Screen& s) {
 
 // Rows from..y2 of the window move up one row; the bottom row is blanked.
 void ScrollUpFrom(Screen& s, int from) {
-  for (int row = from; row < s.console_window.y2; ++row) CopyWindowRow(s, row + 1, row);
+  MoveWindowRows(s, from + 1, s.console_window.y2, -1);
   BlankWindowRow(s, s.console_window.y2);
 }
 
@@ -81,9 +91,7 @@ void ResetConsoleWindow(Screen& s) {
 
 void InsertLine(Screen& s) {
   if (!CursorRowInWindow(s)) return;
-  for (int row = s.console_window.y2; row > s.mem.cursor_row; --row) {
-    CopyWindowRow(s, row - 1, row);
-  }
+  MoveWindowRows(s, s.mem.cursor_row, s.console_window.y2 - 1, 1);
   BlankWindowRow(s, s.mem.cursor_row);
 }
 

@@ -40,6 +40,10 @@ void Present(Screen& s) {
   s.term.Present(s.mem);
 }
 
+void PresentBeforeHandOver(Screen& s) {
+  s.term.PresentBeforeHandOver(s.mem);
+}
+
 void Beep(Screen& s) {
   s.term.Beep();
 }
@@ -50,6 +54,10 @@ Key GetKey(Screen& s) {
 
 std::optional<Key> GetKeyUnlessResized(Screen& s) {
   if (s.resize_pending && !s.quit) return std::nullopt;
+  return ReadKey(s, kWaitForEver, true);
+}
+
+std::optional<Key> GetKeyOrResize(Screen& s) {
   return ReadKey(s, kWaitForEver, true);
 }
 

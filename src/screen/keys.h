@@ -24,6 +24,9 @@ constexpr bool InTypeableChars(uint8_t c) {
 
 // Brings the terminal up to date with the grid and the cursor.
 void Present(Screen& s);
+// The same, for the screen the terminal is handed over with (the run ends or
+// another program gets the terminal next); see Terminal::PresentBeforeHandOver.
+void PresentBeforeHandOver(Screen& s);
 void Beep(Screen& s);
 
 // Presents, then waits for a key and returns it. A change of the terminal's
@@ -32,6 +35,9 @@ Key GetKey(Screen& s);
 // As GetKey, but nullopt at once while resize_pending is set, or as soon as
 // the terminal changes its size during the wait (resize_pending is then set).
 std::optional<Key> GetKeyUnlessResized(Screen& s);
+// As GetKey, but nullopt as soon as the terminal changes its size during
+// this wait (resize_pending is then set); a change before it does not count.
+std::optional<Key> GetKeyOrResize(Screen& s);
 // Presents, then looks for a key without waiting: a waiting key is read and
 // returned, else nullopt.
 std::optional<Key> PollKey(Screen& s);

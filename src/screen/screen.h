@@ -66,8 +66,6 @@ struct Screen {
 
   // Screen writer, set by InitScreenWriter.
   uint16_t VideoSegment = kColourSegment;
-  uint16_t ScreenOffset = 0;
-  bool SnowCheck = false;
   bool BoxMargin = true;
 
   // Windows and cursor, set by InitWindows.

@@ -73,8 +73,17 @@ void RestoreArea(Screen& s, int x1, int y1, int x2, int y2, std::span<const plat
 
 void FillArea(Screen& s, int x1, int y1, int x2, int y2, uint8_t foreground, uint8_t background,
               uint8_t ch) {
+  const int width = x2 - x1 + 1;
+  if (width >= 1 && width <= platform::kColumns) {
+    // Characters and attributes of every cell alike: one block a row.
+    const platform::Cell cell{ch, MakeAttr(foreground, background)};
+    for (int row = y1; row <= y2; ++row) {
+      s.mem.Fill(platform::ScreenMemory::IndexOf(x1, row), width, cell);
+    }
+    return;
+  }
   PaintArea(s, x1, y1, x2, y2, foreground, background);
-  const std::string line = RepeatChar(x2 - x1 + 1, ch);
+  const std::string line = RepeatChar(width, ch);
   for (int row = y1; row <= y2; ++row) WriteCharsAt(s, x1, row, line);
 }
 

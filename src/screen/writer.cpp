@@ -153,19 +153,8 @@ bool IsColourScreen(Screen& s) {
   return !mono_adapter && GetVideoMode(s) != 2;
 }
 
-bool HasEgaOrBetter(Screen&) {
-  return true;
-}
-
 void InitScreenWriter(Screen& s) {
-  if (GetVideoMode(s) == kVideoModeMono) {
-    s.VideoSegment = kMonoSegment;
-    s.SnowCheck = false;
-  } else {
-    s.VideoSegment = kColourSegment;
-    s.SnowCheck = !HasEgaOrBetter(s);
-  }
-  s.ScreenOffset = 0;
+  s.VideoSegment = GetVideoMode(s) == kVideoModeMono ? kMonoSegment : kColourSegment;
   s.BoxMargin = true;
 }
 

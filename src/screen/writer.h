@@ -73,9 +73,7 @@ uint8_t GetVideoMode(Screen& s);
 // (monochrome adapter).
 uint8_t DetectAdapter(Screen& s);
 bool IsColourScreen(Screen& s);
-// A terminal needs no snow avoidance: it answers as an EGA-or-better.
-bool HasEgaOrBetter(Screen& s);
-// Sets VideoSegment, ScreenOffset, SnowCheck and BoxMargin; run once at start.
+// Sets VideoSegment and BoxMargin; run once at start.
 void InitScreenWriter(Screen& s);
 
 // Attribute bit 7 selects bright backgrounds (SetBrightBackground) or

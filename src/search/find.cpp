@@ -6,6 +6,8 @@
 #include "search/find.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "manuscript/line_decoding.h"
@@ -26,6 +28,28 @@ constexpr int kLinesAboveMatch = 10;
 constexpr uint8_t kMessageColour = 14;  // yellow on black
 constexpr std::string_view kScreenOnlyPrefix = "-C-";
 
+// a..z to A..Z in place, the others as they are: eight bytes at a time,
+// each byte on its own (no carry crosses a byte), then the rest one by one.
+// The scan folds every character of the range, so this is its inner loop.
+void UpperCaseInPlace(std::string& text) {
+  constexpr uint64_t kEach = 0x0101010101010101;
+  constexpr uint64_t kHigh = 0x80 * kEach;
+  char* p = text.data();
+  const size_t size = text.size();
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t x = 0;
+    std::memcpy(&x, p + i, 8);
+    const uint64_t seven = x & (0x7F * kEach);
+    const uint64_t from_a = seven + (0x80 - 'a') * kEach;      // high bit: at least 'a'
+    const uint64_t past_z = seven + (0x80 - 'z' - 1) * kEach;  // high bit: beyond 'z'
+    const uint64_t small = from_a & ~past_z & ~x & kHigh;      // ~x: bytes from 128 up stay
+    x ^= small >> 2;                                           // 0x80 >> 2 is the case bit
+    std::memcpy(p + i, &x, 8);
+  }
+  for (; i < size; ++i) p[i] = static_cast<char>(screen::UpperChar(static_cast<uint8_t>(p[i])));
+}
+
 int BottomRow(const viewer::Viewer& v) {
   return v.state.ScreenRows;
 }
@@ -34,6 +58,14 @@ int BottomRow(const viewer::Viewer& v) {
 int HiddenPrefixLength(std::string_view plain) {
   if (plain.starts_with(kScreenOnlyPrefix)) return static_cast<int>(kScreenOnlyPrefix.size());
   return manuscript::LinkPrefixLength(plain);
+}
+
+// Whether kPollMs have passed since last_look; if so, last_look becomes now.
+bool TimeToLook(viewer::Viewer& v, int64_t& last_look) {
+  const int64_t now = v.os.clock.NowMs();
+  if (now - last_look < kPollMs) return false;
+  last_look = now;
+  return true;
 }
 
 // A key waiting is read; true when it is a plain Esc.
@@ -48,9 +80,9 @@ void ShowProgress(viewer::Viewer& v, int line, manuscript::LineRange range) {
                   viewer::NumberText(*percent, 3) + "%");
 }
 
-void HighlightMatch(viewer::Viewer& v, const ScanResult& match) {
+void HighlightMatch(viewer::Viewer& v, const SearchState& st, const ScanResult& match) {
   const int row = match.line - v.state.TopLine + 2;
-  const int length = static_cast<int>(v.search.SearchText.size());
+  const int length = static_cast<int>(st.SearchText.size());
   for (int j = match.position; j < match.position + length; ++j) {
     const int column = ScreenColumnOf(match.plain, j, match.drawing, manuscript::LeftMargin(v.book),
                                       v.state.SideScroll);
@@ -60,25 +92,58 @@ void HighlightMatch(viewer::Viewer& v, const ScanResult& match) {
   }
 }
 
-void ShowMatch(viewer::Viewer& v, const ScanResult& match) {
-  v.search.ResumeLine = static_cast<uint16_t>(match.line + 1);
+// The sideways scroll that shows every shown character of the match: side
+// itself when it does; else 0 when the unscrolled page does; else the
+// scroll nearest to side that does, or for a match too wide for the screen
+// the one that shows its start. A shifted page has the shift mark in column
+// 1, and a text line that goes on after the match may have the mark of more
+// text in column 80. A match in the hidden prefix keeps side.
+int SideScrollShowing(const ScanResult& match, int length, int left_margin, int side) {
+  int first = 0;
+  int last = 0;
+  for (int j = match.position; j < match.position + length; ++j) {
+    const int column = ScreenColumnOf(match.plain, j, match.drawing, left_margin, 0);
+    if (column == 0) continue;
+    if (first == 0) first = column;
+    last = column;
+  }
+  if (first == 0) return side;
+  const bool goes_on =
+      !match.drawing && match.position + length <= static_cast<int>(match.plain.size());
+  const int right = goes_on ? platform::kColumns - 1 : platform::kColumns;
+  const auto shows = [&](int scroll) {
+    return first - scroll >= (scroll > 0 ? 2 : 1) && last - scroll <= right;
+  };
+  if (shows(side)) return side;
+  if (shows(0)) return 0;
+  const int lowest = last - right;
+  const int highest = first - 2;
+  const int scroll = lowest > highest ? highest : std::clamp(side, lowest, highest);
+  return std::clamp(scroll, 0, int{UINT8_MAX});
+}
+
+void ShowMatch(viewer::Viewer& v, SearchState& st, const ScanResult& match) {
+  st.ResumeLine = static_cast<uint16_t>(match.line + 1);
   v.state.TopLine = static_cast<uint16_t>(std::max(1, match.line - kLinesAboveMatch));
+  v.state.SideScroll =
+      static_cast<uint8_t>(SideScrollShowing(match, static_cast<int>(st.SearchText.size()),
+                                             manuscript::LeftMargin(v.book), v.state.SideScroll));
   viewer::RedrawPage(v);
-  HighlightMatch(v, match);
+  HighlightMatch(v, st, match);
 }
 
 // The miss stays on the bottom row for a while; keys pressed meanwhile wait
 // in the keyboard buffer.
-void ReportMiss(viewer::Viewer& v, bool repeat) {
+void ReportMiss(viewer::Viewer& v, const SearchState& st, bool repeat) {
   viewer::ClearStatusLine(v);
   screen::WriteCentred(v.screen, 1, platform::kColumns, BottomRow(v), kMessageColour, 0,
-                       UnsuccessfulMessage(repeat, v.search.GlobalSearch));
+                       UnsuccessfulMessage(repeat, st.GlobalSearch));
   screen::Present(v.screen);
   v.os.clock.SleepMs(kUnsuccessfulMs);
 }
 
-void Search(viewer::Viewer& v, int start_line, bool repeat) {
-  const ScanResult result = ScanForKey(v, start_line);
+void Search(viewer::Viewer& v, SearchState& st, int start_line, bool repeat) {
+  const ScanResult result = ScanForKey(v, st.SearchKey, start_line);
   if (viewer::RunIsOver(v)) return;
   if (result.outcome == ScanResult::Outcome::kAbandoned) {
     viewer::DrawTitleAndStatus(v);
@@ -86,37 +151,33 @@ void Search(viewer::Viewer& v, int start_line, bool repeat) {
     return;
   }
   if (result.outcome == ScanResult::Outcome::kFound) {
-    ShowMatch(v, result);
+    ShowMatch(v, st, result);
   } else {
-    ReportMiss(v, repeat);
+    ReportMiss(v, st, repeat);
   }
   viewer::DrawTitleAndStatus(v);
 }
 
-// " <G>lobal or <L>ocal search? " with the last choice as the default; false
-// when it was left with Esc.
-bool AskRange(viewer::Viewer& v) {
-  SearchState& st = v.search;
+// " <G>lobal or <L>ocal search? " with the last choice as the default, alone
+// on the bottom row; false when it was left with Esc.
+bool AskRange(viewer::Viewer& v, SearchState& st) {
   const viewer::QuestionScope scope(v);
   const std::string text =
       std::string(" <G>lobal or <L>ocal search? ") + (st.GlobalSearch ? "G " : "L ");
-  const uint8_t key = viewer::AskOneKey(v, {.text = text,
-                                            .attr = v.state.PromptAttr,
-                                            .back = 2,
-                                            .accepted = "\rGL\x1b",
-                                            .any_key_kind = false});
+  const uint8_t key = viewer::AskOneKey(
+      v, {.text = text, .attr = v.state.PromptAttr, .back = 2, .accepted = "\rGL\x1b"});
   if (key == 'G') st.GlobalSearch = true;
   if (key == 'L') st.GlobalSearch = false;
-  if (key == platform::keys::kEsc.code) v.state.LastPromptKey = platform::keys::kEsc;
   return key != platform::keys::kEsc.code;
 }
 
 }  // namespace
 
-int FindKeyIn(std::string_view plain, std::string_view key) {
-  if (key.empty()) return 0;
-  const std::string folded = screen::UpperString(plain);
-  const size_t at = folded.find(key);
+int FindKeyIn(std::string& text, std::string_view key) {
+  // Most lines of a book are blank or short: nothing to fold for them.
+  if (key.empty() || text.size() < key.size()) return 0;
+  UpperCaseInPlace(text);
+  const size_t at = text.find(key);
   return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
 }
 
@@ -136,11 +197,13 @@ std::string_view UnsuccessfulMessage(bool repeat, bool global) {
   return global ? "- Global search unsuccessful -" : "- Local search unsuccessful -";
 }
 
-ScanResult ScanForKey(viewer::Viewer& v, int start_line) {
+ScanResult ScanForKey(viewer::Viewer& v, std::string_view key, int start_line) {
   const manuscript::LineRange range = v.state.OutputRange;
-  screen::WriteAt(v.screen, 1, BottomRow(v), v.state.PromptAttr, " Searching (    ) ");
+  viewer::ShowOnBottomRow(v, v.state.PromptAttr, " Searching (    ) ");
+  int64_t last_look = v.os.clock.NowMs();
+  std::string text;  // one line's plain text at a time, upper-cased
   for (int line = start_line; line <= range.last; ++line) {
-    if (line % kPollEvery == 0) {
+    if (line % kPollEvery == 0 && TimeToLook(v, last_look)) {
       if (EscPressed(v) || viewer::RunIsOver(v)) {
         ScanResult abandoned;
         abandoned.outcome = ScanResult::Outcome::kAbandoned;
@@ -149,10 +212,11 @@ ScanResult ScanForKey(viewer::Viewer& v, int start_line) {
       ShowProgress(v, line, range);
     }
     const auto n = static_cast<uint16_t>(line);
-    std::string plain = manuscript::LineText(v.book, n, false);
-    const int position = FindKeyIn(plain, v.search.SearchKey);
+    manuscript::LineTextInto(v.book, n, false, text);
+    const int position = FindKeyIn(text, key);
     if (position > 0) {
-      return {ScanResult::Outcome::kFound, n, position, std::move(plain),
+      // The highlight needs the line as it is shown, not upper-cased.
+      return {ScanResult::Outcome::kFound, n, position, manuscript::LineText(v.book, n, false),
               manuscript::IsDrawing(manuscript::KindOfLine(v.book, n))};
     }
   }
@@ -175,33 +239,30 @@ int ScreenColumnOf(std::string_view plain, int j, bool drawing, int left_margin,
   return column < first_shown ? 0 : column;
 }
 
-void FindText(viewer::Viewer& v) {
-  SearchState& st = v.search;
-  v.state.LastPromptKey = platform::keys::kNoKey;
+void FindText(viewer::Viewer& v, SearchState& st) {
   // The text is looked for as the book holds it, accented letters and box
   // drawing included.
-  std::string text =
-      viewer::PromptLine(v, "Text to find: ", st.SearchText, screen::FieldChars::kBookText);
+  viewer::PromptAnswer answer = viewer::PromptLine(v, "Text to find: ", st.SearchText,
+                                                   {.chars = screen::FieldChars::kBookText});
   if (viewer::RunIsOver(v)) return;
-  if (text.size() > kSearchTextMost) text.resize(kSearchTextMost);
-  st.SearchText = std::move(text);
-  st.EnterRepeats = v.state.LastPromptKey != platform::keys::kEsc;
+  if (answer.text.size() > kSearchTextMost) answer.text.resize(kSearchTextMost);
+  st.SearchText = std::move(answer.text);
+  st.EnterRepeats = !answer.Cancelled();
   if (!st.EnterRepeats) {
     viewer::DrawTitleAndStatus(v);
     return;
   }
   st.SearchKey = screen::UpperString(st.SearchText);
-  const bool asked = AskRange(v);
+  const bool asked = AskRange(v, st);
   if (viewer::RunIsOver(v)) return;
   v.state.OutputRange = st.GlobalSearch ? manuscript::LineRange{1, v.state.LineCount}
                                         : manuscript::CurrentSectionRange(v.book, v.state.TopLine);
   if (!asked) return;
-  Search(v, v.state.OutputRange.first, false);
+  Search(v, st, v.state.OutputRange.first, false);
 }
 
-void RepeatSearch(viewer::Viewer& v) {
-  v.state.LastPromptKey = platform::keys::kNoKey;
-  Search(v, v.search.ResumeLine, true);
+void RepeatSearch(viewer::Viewer& v, SearchState& st) {
+  Search(v, st, st.ResumeLine, true);
 }
 
 }  // namespace search

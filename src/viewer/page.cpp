@@ -1,215 +1,154 @@
 #include "viewer/page.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "manuscript/line_decoding.h"
 #include "screen/console.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
 #include "viewer/startup.h"
+#include "viewer/status.h"
 
 namespace viewer {
 namespace {
 
 constexpr int kLastColumn = platform::kColumns;
 
-// One line on its way onto one screen row.
+using manuscript::ShownItem;
+using Kind = ShownItem::Kind;
+
+// One line on its way onto one screen row: the shown items of the line,
+// placed after the columns that sideways scrolling hides and cut at column 80.
 struct LineDraw {
   Viewer& v;
   int row;
-  uint16_t p = 0;          // the next byte of the stored line
-  bool drawing = false;    // drawn from runs instead of text
-  bool fragments = false;  // bytes 0x7F..0xFE stand for dictionary fragments
-  uint8_t attr = 0;        // the current attribute A
-  int column = 1;          // where the next item goes (c)
-  manuscript::LineKind kind = manuscript::LineKind::kText;
-  // The last run read whole; the columns that sideways scrolling leaves
-  // before the first shown run are filled with it.
+  uint8_t attr = 0;         // the current attribute A
+  int column = 1;           // where the next item goes (c)
+  int hidden = 0;           // columns of the line passed over so far while hiding
+  bool hiding = false;      // the line's columns up to SideScroll are not shown yet
+  bool cut = false;         // a character found no column left: the line ends after it
+  bool more_right = false;  // something follows that character
+  // The last run read; the columns that sideways scrolling leaves before the
+  // first shown item are filled with it (blanks on a text line).
   manuscript::Run last_run{};
 };
 
-uint8_t Byte(const LineDraw& d, uint32_t offset) {
-  return manuscript::TextByte(d.v.book, offset);
-}
-
-bool AtLineEnd(const LineDraw& d, uint16_t p) {
-  return Byte(d, p) == manuscript::layout::kLineEnd;
-}
-
-bool IsFragment(const LineDraw& d, uint8_t b) {
-  return d.fragments && manuscript::IsFragmentCode(b);
-}
-
-// Writes count copies of ch in attr from column on, never past column 80.
-void WriteRun(LineDraw& d, int column, int count, uint8_t attr, uint8_t ch) {
+// count copies of ch in attr from column on, never past column 80.
+void Fill(LineDraw& d, int column, int count, uint8_t attr, uint8_t ch) {
   count = std::min(count, kLastColumn + 1 - column);
   if (count > 0) screen::FillAt(d.v.screen, column, d.row, attr, ch, count);
 }
 
-// The hidden prefixes of a text line: "-C-", or a link up to its first "]".
-void SkipHiddenPrefix(LineDraw& d) {
-  if (Byte(d, d.p) == '-' && Byte(d, d.p + 1u) == 'C' && Byte(d, d.p + 2u) == '-') {
-    d.p = static_cast<uint16_t>(d.p + 3);
-  } else if (Byte(d, d.p) == '[' && Byte(d, d.p + 1u) == 'X') {
-    uint16_t q = static_cast<uint16_t>(d.p + 2);
-    while (!AtLineEnd(d, q) && Byte(d, q) != ']') ++q;
-    d.p = AtLineEnd(d, q) ? q : static_cast<uint16_t>(q + 1);
+// text in A from column c on; the caller has made sure that it fits.
+void Put(LineDraw& d, std::string_view text) {
+  screen::WriteAt(d.v.screen, d.column, d.row, d.attr, text);
+  d.column += static_cast<int>(text.size());
+}
+
+uint8_t AttrOf(const ViewerState& st, manuscript::Emphasis emphasis) {
+  switch (emphasis) {
+    case manuscript::Emphasis::kBold:
+      return st.BoldAttr;
+    case manuscript::Emphasis::kItalic:
+      return st.ItalicAttr;
+    case manuscript::Emphasis::kUnderline:
+      return st.UnderlineAttr;
+    case manuscript::Emphasis::kNormal:
+      break;
   }
+  return st.NormalAttr;
 }
 
-// Columns the text byte b takes on screen.
-int TextWidth(const LineDraw& d, uint8_t b) {
-  if (b == manuscript::kTab) return 8;
-  if (IsFragment(d, b)) return static_cast<int>(manuscript::Fragment(b).size());
-  if (manuscript::IsEmphasisCode(b) || b == manuscript::kPageBreakMark) return 0;
-  return 1;
+// The character that finds no column left ends the line; `left` characters
+// of the item stand from it on. false when something follows it for sure.
+bool CutAt(LineDraw& d, int left) {
+  d.cut = true;
+  d.more_right = left > 1;
+  return !d.more_right;
 }
 
-// Reads the run at q into last_run; nothing for an incomplete one.
-std::optional<manuscript::Run> NextRun(LineDraw& d, uint16_t& q) {
-  std::optional<manuscript::Run> run =
-      manuscript::DecodeRun(d.v.book, q, d.kind, d.v.state.NormalAttr);
-  if (run) d.last_run = *run;
-  return run;
-}
-
-// Steps over the part of the line that side scrolling hides; `shown` is the
-// number of columns the line has used before it (the margin of a text line).
-// false when the whole line is hidden. Emphasis codes met on the way do not
-// change the attribute.
-bool SkipHiddenColumns(LineDraw& d, int shown) {
-  const int side = d.v.state.SideScroll;
-  uint16_t q = d.p;
-  while (!AtLineEnd(d, q) && shown <= side) {
-    if (d.drawing) {
-      if (const std::optional<manuscript::Run> run = NextRun(d, q)) shown += run->count;
-    } else {
-      shown += TextWidth(d, Byte(d, q));
-      ++q;
-    }
+// The characters of the item from column c on, as many as fit on the row; a
+// form feed shows as a blank, "~" as nothing. false when the line ends here.
+bool DrawCharacters(LineDraw& d, const ShownItem& item) {
+  if (d.column > kLastColumn) return CutAt(d, item.columns);
+  if (item.kind == Kind::kFormFeedBlank) {
+    Put(d, " ");
+  } else if (item.kind == Kind::kText) {
+    const int fit = std::min(item.columns, kLastColumn + 1 - d.column);
+    Put(d, item.text.substr(0, static_cast<size_t>(fit)));
+    if (fit < item.columns) return CutAt(d, item.columns - fit);
   }
-  if (AtLineEnd(d, q) && shown <= side) return false;
-  d.p = q;
-  d.column = shown - side + 1;
-  WriteRun(d, 1, d.column - 1, d.last_run.attr, d.last_run.ch);
   return true;
 }
 
-void SetEmphasis(LineDraw& d, uint8_t b) {
-  const ViewerState& st = d.v.state;
-  switch (b) {
-    case manuscript::kBoldOn:
-      d.attr = st.BoldAttr;
+// Places one shown item at column c. false when the rest of the line cannot
+// change the row.
+bool DrawItem(LineDraw& d, const ShownItem& item) {
+  switch (item.kind) {
+    case Kind::kMargin:
+      Fill(d, d.column, item.columns, d.v.state.NormalAttr, ' ');
+      d.column += item.columns;
+      return true;
+    case Kind::kEmphasis:
+      d.attr = AttrOf(d.v.state, item.emphasis);
+      return true;
+    case Kind::kTabBlanks:
+      Fill(d, d.column, item.columns, d.attr, ' ');
+      d.column += item.columns;
+      return true;
+    case Kind::kFragment:
+      if (d.column + item.columns - 1 <= kLastColumn) Put(d, item.text);
+      return true;
+    case Kind::kRun:
+      if (d.column > kLastColumn) return false;
+      Fill(d, d.column, item.columns, item.run.attr, item.run.ch);
+      d.column += std::min(item.columns, kLastColumn + 1 - d.column);
+      return true;
+    case Kind::kText:
+    case Kind::kFormFeedBlank:
+    case Kind::kPageBreak:
       break;
-    case manuscript::kItalicOn:
-      d.attr = st.ItalicAttr;
-      break;
-    case manuscript::kUnderlineOn:
-      d.attr = st.UnderlineAttr;
-      break;
-    default:
-      d.attr = st.NormalAttr;
-      break;
   }
+  return DrawCharacters(d, item);
 }
 
-void DrawRuns(LineDraw& d) {
-  while (!AtLineEnd(d, d.p)) {
-    const std::optional<manuscript::Run> run = NextRun(d, d.p);
-    if (run && d.column <= kLastColumn) {
-      const int k = std::min<int>(run->count, kLastColumn + 1 - d.column);
-      WriteRun(d, d.column, k, run->attr, run->ch);
-      d.column += k;
-    }
-  }
+// Passes over an item while the line's columns up to SideScroll are hidden.
+// Characters are passed over one by one, other items whole; emphasis codes
+// passed over do not change the attribute. When the first shown column is
+// reached, the columns before it take copies of the last run; the result is
+// then what is left of the item to draw.
+std::optional<ShownItem> HideItem(LineDraw& d, const ShownItem& item) {
+  const int side = d.v.state.SideScroll;
+  if (item.kind == Kind::kRun) d.last_run = item.run;
+  const int passed =
+      item.kind == Kind::kText ? std::min(item.columns, side - d.hidden + 1) : item.columns;
+  d.hidden += passed;
+  if (d.hidden <= side) return std::nullopt;
+  d.hiding = false;
+  d.column = d.hidden - side + 1;
+  Fill(d, 1, d.column - 1, d.last_run.attr, d.last_run.ch);
+  if (passed == item.columns) return std::nullopt;
+  ShownItem rest = item;
+  rest.text.remove_prefix(static_cast<size_t>(passed));
+  rest.columns -= passed;
+  return rest;
 }
 
-// A character that takes one column and shows itself (a form feed as a blank).
-bool IsPlain(const LineDraw& d, uint8_t b) {
-  return b != manuscript::layout::kLineEnd && b != manuscript::kTab &&
-         b != manuscript::kPageBreakMark && !manuscript::IsEmphasisCode(b) && !IsFragment(d, b);
-}
-
-// The plain characters from p on, as many as fit on the row, written as one
-// block; p is left on the last of them.
-void DrawPlainRun(LineDraw& d) {
-  std::array<char, kLastColumn> chars{};
-  int count = 0;
-  for (;;) {
-    const uint8_t b = Byte(d, d.p);
-    chars[static_cast<size_t>(count++)] = static_cast<char>(b == manuscript::kFormFeed ? ' ' : b);
-    if (d.column + count > kLastColumn || !IsPlain(d, Byte(d, d.p + 1u))) break;
-    ++d.p;
+bool PlaceItem(LineDraw& d, const ShownItem& item) {
+  if (d.cut) {
+    d.more_right = true;
+    return false;
   }
-  screen::WriteAt(d.v.screen, d.column, d.row, d.attr,
-                  std::string_view(chars.data(), static_cast<size_t>(count)));
-  d.column += count;
-}
-
-// The text items from p to the line end, or to the first character that
-// finds no column left (p is then on the byte after it).
-void DrawText(LineDraw& d) {
-  for (; !AtLineEnd(d, d.p); ++d.p) {
-    const uint8_t b = Byte(d, d.p);
-    if (manuscript::IsEmphasisCode(b)) {
-      SetEmphasis(d, b);
-    } else if (b == manuscript::kTab) {
-      WriteRun(d, d.column, 8, d.attr, ' ');
-      d.column += 8;
-    } else if (IsFragment(d, b)) {
-      const std::string_view fragment = manuscript::Fragment(b);
-      const int length = static_cast<int>(fragment.size());
-      if (d.column + length - 1 <= kLastColumn) {
-        screen::WriteAt(d.v.screen, d.column, d.row, d.attr, fragment);
-        d.column += length;
-      }
-    } else if (d.column > kLastColumn) {
-      ++d.p;
-      return;
-    } else if (b != manuscript::kPageBreakMark) {
-      DrawPlainRun(d);
-    }
+  const ShownItem* shown = &item;
+  std::optional<ShownItem> rest;
+  if (d.hiding) {
+    rest = HideItem(d, item);
+    if (!rest) return true;
+    shown = &*rest;
   }
-}
-
-void DrawStoredLine(LineDraw& d, uint16_t n) {
-  Viewer& v = d.v;
-  const manuscript::Manuscript& book = v.book;
-  const ViewerState& st = v.state;
-  d.p = manuscript::LineStart(book, manuscript::SelectTextBlock(book, n));
-  const bool dictionary = manuscript::DictionaryUsed(book);
-  const bool raw = dictionary && Byte(d, d.p) == manuscript::kRawMarker;
-  if (raw) ++d.p;
-  d.fragments = dictionary && !raw;
-  d.kind = manuscript::ClassifyLine(book, d.p);
-  d.drawing = manuscript::IsDrawing(d.kind);
-  int shown = 0;
-  if (d.drawing) {
-    ++d.p;
-  } else {
-    SkipHiddenPrefix(d);
-    shown = manuscript::LeftMargin(book);
-  }
-  if (st.SideScroll > 0) {
-    if (!SkipHiddenColumns(d, shown)) {
-      d.column = 1;
-      return;
-    }
-  } else {
-    d.column = d.drawing ? 1 : shown + 1;
-  }
-  if (d.drawing) {
-    DrawRuns(d);
-    return;
-  }
-  screen::WriteAt(v.screen, 1, d.row, st.NormalAttr, st.MarginText);
-  DrawText(d);
-  if (d.column > kLastColumn && !AtLineEnd(d, d.p)) {
-    WriteRun(d, kLastColumn, 1, d.attr, kMoreRightMark);
-  }
+  return DrawItem(d, *shown);
 }
 
 }  // namespace
@@ -220,13 +159,17 @@ void DrawLine(Viewer& v, uint16_t n, int r) {
   d.attr = st.NormalAttr;
   d.last_run = {st.NormalAttr, ' ', 0};
   if (n > st.LineCount) {
-    WriteRun(d, 1, kLastColumn, st.NormalAttr, ' ');
+    screen::FillAt(v.screen, 1, r, st.NormalAttr, ' ', kLastColumn);
     return;
   }
-  DrawStoredLine(d, n);
+  d.hiding = st.SideScroll > 0;
+  manuscript::ForEachShownItem(v.book, n, st.NormalAttr,
+                               [&d](const ShownItem& item) { return PlaceItem(d, item); });
+  if (d.hiding) d.column = 1;  // the whole line is hidden
+  if (d.more_right) Fill(d, kLastColumn, 1, d.attr, kMoreRightMark);
   d.column = std::min(d.column, kLastColumn + 1);
-  WriteRun(d, d.column, kLastColumn + 1 - d.column, d.attr, ' ');
-  if (st.SideScroll > 0) WriteRun(d, 1, 1, d.attr, kShiftedMark);
+  Fill(d, d.column, kLastColumn + 1 - d.column, d.attr, ' ');
+  if (st.SideScroll > 0) Fill(d, 1, 1, d.attr, kShiftedMark);
 }
 
 void RedrawPage(Viewer& v) {
@@ -237,6 +180,13 @@ void RedrawPage(Viewer& v) {
     const int n = v.state.TopLine + r - 2;
     DrawLine(v, static_cast<uint16_t>(std::min(n, 0xFFFF)), r);
   }
+}
+
+void FollowResize(Viewer& v) {
+  SetUpVideo(v);
+  if (RunIsOver(v)) return;
+  DrawTitleAndStatus(v);
+  RedrawPage(v);
 }
 
 void ScrollRows(Viewer& v, bool down) {

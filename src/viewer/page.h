@@ -14,6 +14,10 @@ inline constexpr uint8_t kShiftedMark = 0xAE;    // "«" in column 1
 void DrawLine(Viewer& v, uint16_t n, int r);
 // Every text row, top to bottom, from TopLine on.
 void RedrawPage(Viewer& v);
+// The terminal changed its size: SetUpVideo (the size notice first, while
+// the terminal is too small), then the title and status lines and the page
+// drawn again at the same TopLine; nothing more once the run is over.
+void FollowResize(Viewer& v);
 // Moves the text rows by one (down: row 2 becomes blank; up: the last text
 // row does); the blank row is in NormalAttr. Title and status rows stay.
 void ScrollRows(Viewer& v, bool down);

@@ -79,13 +79,15 @@ std::vector<std::string> SizeNoticeLines(int columns, int rows, int rows_needed)
   return lines;
 }
 
+bool TerminalHasRoom(Viewer& v) {
+  return screen::TerminalColumns(v.screen) >= platform::kColumns &&
+         screen::TerminalRows(v.screen) >= v.state.RowsNeeded;
+}
+
 void WaitForRoom(Viewer& v) {
   screen::Screen& s = v.screen;
-  while (!RunIsOver(v)) {
-    const int columns = screen::TerminalColumns(s);
-    const int rows = screen::TerminalRows(s);
-    if (columns >= platform::kColumns && rows >= v.state.RowsNeeded) return;
-    ShowSizeNotice(v, columns, rows);
+  while (!RunIsOver(v) && !TerminalHasRoom(v)) {
+    ShowSizeNotice(v, screen::TerminalColumns(s), screen::TerminalRows(s));
     s.resize_pending = false;
     const std::optional<platform::Key> key = screen::GetKeyUnlessResized(s);
     if (key && screen::UpperKey(*key) == platform::keys::Char('Q')) Shutdown(v);

@@ -16,6 +16,9 @@ namespace viewer {
 // what is missing, then how to go on (left out where the rows run short).
 std::vector<std::string> SizeNoticeLines(int columns, int rows, int rows_needed);
 
+// The terminal has 80 columns or more and RowsNeeded rows or more.
+bool TerminalHasRoom(Viewer& v);
+
 // While the terminal is narrower than 80 columns or has fewer rows than
 // RowsNeeded: the grid takes the terminal's height, the notice stands centred
 // in what the terminal shows, and keys are read until a resize makes room

@@ -16,16 +16,6 @@ namespace {
 
 constexpr size_t kParameterDigits = 6;
 
-// Colours and state that the run starts with, before the book is looked at.
-void ResetRunState(Viewer& v) {
-  v.search.GlobalSearch = true;
-  v.search.SearchText.clear();
-  v.search.SearchKey.clear();
-  v.search.ResumeLine = 1;
-  v.output.LastFileName.clear();
-  v.state.SideScroll = 0;
-}
-
 void ChooseColours(Viewer& v, const ColourChoice& choice) {
   screen::Screen& s = v.screen;
   ApplyScheme(v, screen::IsColourScreen(s) ? manuscript::ColourScheme(v.book) : 0);
@@ -80,11 +70,8 @@ void SetUpVideo(Viewer& v) {
   v.state.ScreenRows = static_cast<uint8_t>(rows);
   screen::ResizeScreen(s, rows);
   s.resize_pending = false;  // the terminal's size is taken now
-  if (!screen::IsColourScreen(s)) {
-    v.state.DisplayClass = screen::kDisplayMono;
-  } else {
-    v.state.DisplayClass = screen::HasEgaOrBetter(s) ? screen::kDisplayEga : screen::kDisplayCga;
-  }
+  // Every colour terminal counts as EGA or better.
+  v.state.DisplayClass = screen::IsColourScreen(s) ? screen::kDisplayEga : screen::kDisplayMono;
   screen::SetBrightBackground(s, v.state.DisplayClass);
   screen::CursorOff(s);
 }
@@ -113,17 +100,13 @@ void RestoreNormalColour(Viewer& v) {
   screen::SetConsoleColour(v.screen, v.state.NormalAttr);
 }
 
-std::string MarginTextOf(const manuscript::Manuscript& book) {
-  return std::string(std::min<size_t>(manuscript::LeftMargin(book), platform::kColumns), ' ');
-}
-
 bool StartUp(Viewer& v) {
   screen::Screen& s = v.screen;
   ViewerState& st = v.state;
   st.SavedAttr = screen::ConsoleColour(s);
   SetUpVideo(v);
   if (RunIsOver(v)) return false;
-  ResetRunState(v);
+  st.SideScroll = 0;
   const ColourChoice choice = ReadColourParameter(v.args);
   if (choice.kind == ColourChoice::Kind::kInvalid) {
     RejectColourParameter(v);
@@ -137,8 +120,7 @@ bool StartUp(Viewer& v) {
   screen::FillArea(s, 1, 1, platform::kColumns, st.ScreenRows, 7, 0, ' ');
   screen::CursorOff(s);
   st.TopLine = 1;
-  v.search.MenuSelection = 1;
-  st.MarginText = MarginTextOf(v.book);
+  st.MarginText = manuscript::MarginTextOf(v.book);
   return true;
 }
 
@@ -149,7 +131,7 @@ void RestoreScreen(Viewer& v) {
   screen::ResetConsoleWindow(s);
   screen::SetConsoleColour(s, v.state.SavedAttr);
   screen::ClearScreen(s);
-  screen::Present(s);
+  screen::PresentBeforeHandOver(s);
 }
 
 void Shutdown(Viewer& v) {

@@ -13,8 +13,9 @@ namespace viewer {
 
 inline constexpr uint8_t kLastScheme = manuscript::kLastColourScheme;
 
-// What the command line asks for: nothing (no parameter, or more than one),
-// a colour scheme 0..18, or something else, which ends the program.
+// What the command line asks for: nothing (no parameter; main refuses more
+// than one before, see RefusedCommandLine), a colour scheme 0..18, or
+// something else, which ends the program.
 struct ColourChoice {
   enum class Kind { kNone, kScheme, kInvalid } kind = Kind::kNone;
   uint8_t scheme = 0;
@@ -25,10 +26,6 @@ struct ColourChoice {
 ColourChoice ReadColourParameter(const std::vector<std::string>& args);
 // The line that rejects a bad colour parameter: "Valid colours 0..18".
 std::string BadColourText();
-
-// The book's LeftMargin in spaces (at most a screen's width): what the page,
-// the files and the printer put in front of every text line.
-std::string MarginTextOf(const manuscript::Manuscript& book);
 
 // Start-up up to the first screen (the first part of RunViewer). false when
 // the command line was rejected (the message is on the console) or the

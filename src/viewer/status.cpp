@@ -24,24 +24,16 @@ std::string TitleLine(const Viewer& v) {
          (sections ? " <I>nfo, <M>enu " : "         <I>nfo ");
 }
 
-std::string PermissionText(uint8_t permission) {
-  switch (permission) {
-    case 1:
-      return "<P>rint, ";
-    case 2:
-      return "<T>o file,";
-    case 3:
-      return "<P>rint, <T>o file,";
-    default:
-      return "";
-  }
+std::string PermissionText(const manuscript::Manuscript& book) {
+  return std::string(manuscript::AllowsPrinting(book) ? "<P>rint, " : "") +
+         (manuscript::AllowsFileOutput(book) ? "<T>o file," : "");
 }
 
 std::string StatusLine(const Viewer& v) {
   std::string line = " L: " + std::string(10, ' ');
   line += {static_cast<char>(kUpArrow), '/', static_cast<char>(kDownArrow)};
   line += ", PgUp/Dn,Hm,End, <F>ind, <R>epeat, ";
-  line += PaddedTo(PermissionText(manuscript::OutputPermission(v.book)), kPermissionWidth);
+  line += PaddedTo(PermissionText(v.book), kPermissionWidth);
   line += " <Q>uit ";
   return line;
 }

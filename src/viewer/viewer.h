@@ -1,19 +1,16 @@
-// The viewer: the whole run's state in one Viewer, built in main, and the
-// state of the viewer core itself (position in the book, screen size,
-// display attributes of the colour scheme in force).
+// The viewer core: the book, the screen, the services and the command line
+// in one Viewer, and the core's own state (position in the book, screen
+// size, display attributes of the colour scheme in force). The command
+// modules keep their own state beside it (app::Run holds them all).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "launch/launch_state.h"
 #include "manuscript/manuscript.h"
-#include "output/output_state.h"
-#include "platform/key_codes.h"
 #include "platform/services.h"
 #include "screen/screen.h"
-#include "search/search_state.h"
 
 namespace viewer {
 
@@ -46,10 +43,22 @@ struct ViewerState {
   // The lines the last output range question or new search worked out; the
   // search and the output commands share it.
   manuscript::LineRange OutputRange{0, 0};
-  // The key that ended the last bottom-row prompt (kEsc: left with Esc);
-  // kNoKey before any.
-  platform::Key LastPromptKey = platform::keys::kNoKey;
+  friend bool operator==(const ViewerState&, const ViewerState&) = default;
 };
+
+// Every field, in the order of the run's swap image, handed to io (its
+// writer or its reader). The binding names each field, so a field added to
+// the struct and not here does not compile.
+template <class Io>
+void Transfer(Io& io, ViewerState& st) {
+  auto& [rows, display_class, saved, normal, bold, italic, underline, bar, prompt, highlight,
+         line_count, top_line, side_scroll, margin, rows_needed, range] = st;
+  for (uint8_t* b : {&rows, &display_class, &saved, &normal, &bold, &italic, &underline, &bar,
+                     &prompt, &highlight, &side_scroll, &rows_needed})
+    io.Byte(*b);
+  for (uint16_t* w : {&line_count, &top_line, &range.first, &range.last}) io.Word(*w);
+  io.Text(margin);
+}
 
 struct Viewer {
   manuscript::Manuscript& book;
@@ -60,9 +69,6 @@ struct Viewer {
   // The command-line parameters, without the program name.
   std::vector<std::string> args;
   ViewerState state{};
-  search::SearchState search{};
-  output::OutputState output{};
-  launch::LaunchState launch{};
 };
 
 // The viewer's quit flag: the run is over once Shutdown has run or a signal

@@ -45,7 +45,7 @@ wait_row 3 "Line 2"
 tmux_row 1 | grep -qF "§-One←[H" || fail "the section name on the title line is not shown as glyphs"
 expect_untouched "the page"
 tmux_keys f
-tmux_wait_for " Text to find: "
+tmux_wait_for " Text to find:"
 tmux_keys -l "bell"
 tmux_keys Enter
 tmux_wait_for " <G>lobal or <L>ocal search? G"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What a first-time reader meets on a real terminal (tmux, xterm-256color):
-# --help and --version under the program's own name, a terminal type that
-# will not do named on stderr with exit status 1, the size notice of too
-# small a terminal until it is enlarged, and an accented letter typed in
-# UTF-8 at the find prompt.
+# --help and --version under the program's own name, two parameters refused
+# with the usage and exit status 2, a terminal type that will not do named on
+# stderr with exit status 1, the size notice of too small a terminal until it
+# is enlarged (also under the find prompt, which comes back), and an accented
+# letter typed in UTF-8 at the find prompt.
 # Usage: frontdoor_test.sh <build dir>
 set -euo pipefail
 build=$(cd "${1:?usage: frontdoor_test.sh <build dir>}" && pwd)
@@ -28,11 +29,17 @@ for prog in "$viewer" "$book"; do
   version=$("$prog" --version) || fail "$name --version did not exit 0"
   [[ $version =~ ^$name\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$name --version says \"$version\""
 done
-# Two parameters are no request for help: the book is shown (the colour rule).
-start "'$book' --help 3"
-tmux_wait_for "Front door book"
-tmux_keys q
-expect_ended "q after --help 3"
+# More than the one parameter is refused, before anything else: the reason
+# and the usage on stderr, nothing on stdout, exit status 2.
+for params in "1 2" "--help 3" "3 --version"; do
+  rc=0
+  # shellcheck disable=SC2086 # the parameters are meant to be split
+  "$book" $params >"$work/out" 2>"$work/err" || rc=$?
+  ((rc == 2)) || fail "rich $params: the exit status is $rc, not 2"
+  [[ -s $work/out ]] && fail "rich $params wrote on stdout: $(cat "$work/out")"
+  [[ $(cat "$work/err") == $'rich: too many parameters\nusage: rich [COLOUR]\n       rich --help | --version' ]] ||
+    fail "rich $params: stderr says \"$(cat "$work/err")\""
+done
 
 # --- A terminal type that will not do: one line on stderr, exit status 1 ----------
 expect_refused() {
@@ -62,11 +69,30 @@ tmux_wait_for "20 rows; this one has 10."
 tmux_keys q
 expect_ended "q at the size notice"
 
+# --- Too small a terminal while a prompt waits: the notice, then the prompt ------
+start "'$book'"
+wait_row 2 "  Line 1"
+tmux_keys f
+tmux_wait_for " Text to find:"
+tmux_keys -l "Line"
+tmux_wait_for " Text to find: Line"
+tmux_cmd resize-window -t "$tmux_target" -x 10 -y 5
+tmux_wait_for "least 80"
+tmux_screen | grep -qF "Text to find" && fail "the prompt stands beside the size notice"
+tmux_cmd resize-window -t "$tmux_target" -x 80 -y 25
+wait_row 2 "  Line 1"
+tmux_wait_for " Text to find: Line"
+tmux_keys -l " 4"
+tmux_keys Enter Enter
+wait_row_esc 5 $'\e[30m\e[46mLine 4'
+tmux_keys q
+expect_ended "q after the search"
+
 # --- é typed in UTF-8 at the find prompt finds "café" ------------------------------
 start "'$book'"
 wait_row 2 "  Line 1"
 tmux_keys f
-tmux_wait_for " Text to find: "
+tmux_wait_for " Text to find:"
 tmux_keys -l "café"
 tmux_wait_for " Text to find: café"
 tmux_keys Enter Enter

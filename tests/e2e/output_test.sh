@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sending text to files and printing from a book program on a real terminal
-# (tmux, 80x25): T with the whole book, a section and the screen, an
-# existing file kept after N and replaced after Y, Esc at each question;
+# (tmux, 80x25): T with the whole book, a section and the screen, a path
+# longer than the name field taken whole, an existing file kept after N and
+# replaced after Y, Esc at each question;
 # T and P into a FIFO that nobody reads, ended by Esc while the write
 # waits; a printer device that takes nothing, told after the job; then,
 # where a CUPS queue is given (BOOK_CUPS_QUEUE, with the capture file of its
@@ -54,7 +55,7 @@ send_to() {
   tmux_keys t
   tmux_wait_for "$range_question"
   tmux_keys "$1"
-  tmux_wait_for " Filename to send to: "
+  tmux_wait_for " Filename to send to:"
   tmux_keys -l "$2"
   tmux_keys Enter
 }
@@ -71,6 +72,22 @@ expect_file section.txt lines_file 1 5
 send_to c screen.txt
 wait_row 25 "$page_status"
 expect_file screen.txt lines_file 1 23
+
+# --- A path longer than the field: the field scrolls and the whole path is taken --------
+long_name=a-folder-with-a-rather-long-name/and-another-one-inside-it/section.txt
+mkdir -p "${long_name%/*}"
+tmux_keys t
+tmux_wait_for "$range_question"
+tmux_keys s
+tmux_wait_for " Filename to send to:"
+tmux_keys -l "$long_name"
+# The field of 37 cells shows the name's last 36 characters, the cursor in
+# the last cell, after them (column 59).
+wait_row 25 " Filename to send to: ${long_name: -36}"
+tmux_wait_var '#{cursor_x}' 58
+tmux_keys Enter
+wait_row 25 "$page_status"
+expect_file "$long_name" lines_file 1 5
 
 # --- An existing file: N keeps it, Y replaces it ----------------------------------------
 printf 'older text' >kept.txt
@@ -93,7 +110,7 @@ wait_row 25 "$page_status"
 tmux_keys t
 tmux_wait_for "$range_question"
 tmux_keys w
-tmux_wait_for " Filename to send to: "
+tmux_wait_for " Filename to send to:"
 tmux_keys -l never.txt
 tmux_keys Escape
 wait_row 25 "$page_status"

@@ -17,6 +17,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in libc6 libstdc++6 libtinfo6; do
   grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
+if objdump -p "$build/makebook" | grep -q 'NEEDED.*libxml2'; then
+  grep -q libxml2 <<<"$depends" || fail "makebook links libxml2, Depends lacks it: $depends"
+fi
 if objdump -p "$build/viewer" | grep -q 'NEEDED.*libcups'; then
   grep -q libcups <<<"$depends" || fail "the viewer links libcups, Depends lacks it: $depends"
 fi

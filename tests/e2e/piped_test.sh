@@ -36,7 +36,7 @@ tmux_wait_for "<Q>uit"
 tmux_keys t
 tmux_wait_for "<W>hole manuscript"
 tmux_keys w
-tmux_wait_for " Filename to send to: "
+tmux_wait_for " Filename to send to:"
 tmux_keys -l "sent.txt"
 tmux_keys Enter
 # The notice while the text is sent covers only the start of the status

@@ -38,9 +38,10 @@ wait_row 25 "$(status 53 66)"
 
 # --- F: a global search finds the capitals of line 3 --------------------------------
 tmux_keys f
-tmux_wait_for " Text to find: "
+tmux_wait_for " Text to find:"
 tmux_keys n e e d l e Enter
-wait_row 25 " <G>lobal or <L>ocal search? G nd, <F>ind, <R>epeat, <P>rint, <T>o file, <Q>uit"
+# The question alone on the row: nothing of the status line beside it.
+wait_row 25 " <G>lobal or <L>ocal search? G"
 tmux_keys Enter
 wait_row 4 "  Line 3 holds the NEEDLE in capitals."
 wait_row_esc 4 "${found}NEEDLE"

@@ -84,11 +84,11 @@ go_to() {
     "in the key loop") ;;
     "at the find prompt")
       tmux_keys f
-      tmux_wait_for " Text to find: "
+      tmux_wait_for " Text to find:"
       ;;
     "during a whole-book search")
       tmux_keys f
-      tmux_wait_for " Text to find: "
+      tmux_wait_for " Text to find:"
       tmux_keys -l nowhere
       tmux_keys Enter
       tmux_wait_for " <G>lobal or <L>ocal search? G"
@@ -100,7 +100,7 @@ go_to() {
       tmux_keys t
       tmux_wait_for " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S"
       tmux_keys w
-      tmux_wait_for " Filename to send to: "
+      tmux_wait_for " Filename to send to:"
       tmux_keys -l "$sent"
       tmux_wait_for " Filename to send to: $sent"
       output_stopped stop
@@ -116,7 +116,7 @@ go_to() {
       tmux_keys t
       tmux_wait_for " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S"
       tmux_keys w
-      tmux_wait_for " Filename to send to: "
+      tmux_wait_for " Filename to send to:"
       tmux_keys -l "$fifo"
       tmux_wait_for " Filename to send to: $fifo"
       tmux_keys Enter

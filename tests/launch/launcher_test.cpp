@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "launch/swap_image.h"
+#include "app/swap_image.h"
 #include "launch_books.h"
 #include "support/viewer_harness.h"
 
@@ -84,16 +84,16 @@ class Launcher : public ::testing::Test {
   platform::HeadlessDisk::Node& OldFile(char digit, Date date) {
     return h.os.disk.AddFile(SwapPath(digit), date);
   }
-  size_t ImageSize() { return launch::SaveImage(h.v).size(); }
+  size_t ImageSize() { return app::SaveImage(h.run).size(); }
   ViewerHarness h;
 };
 
 TEST_F(Launcher, TheSwapFileGoesToTheRuntimeDirectoryElseTheTemporaryOne) {
-  EXPECT_EQ(launch::ChooseSwapFile(h.v), SwapPath('1'));
+  EXPECT_EQ(launch::ChooseSwapFile(h.v, h.run.launch), SwapPath('1'));
   h.os.disk.variables.erase("XDG_RUNTIME_DIR");
-  EXPECT_EQ(launch::ChooseSwapFile(h.v), "/tmp/qnswap1.$$$");
+  EXPECT_EQ(launch::ChooseSwapFile(h.v, h.run.launch), "/tmp/qnswap1.$$$");
   h.os.disk.variables["XDG_RUNTIME_DIR"] = "relative/dir";
-  EXPECT_EQ(launch::ChooseSwapFile(h.v), "/tmp/qnswap1.$$$");
+  EXPECT_EQ(launch::ChooseSwapFile(h.v, h.run.launch), "/tmp/qnswap1.$$$");
 }
 
 TEST_F(Launcher, TheStaleRuleDeletesOnlyTheUsersOwnOldRegularFiles) {
@@ -117,7 +117,7 @@ TEST_F(Launcher, TheStaleRuleDeletesOnlyTheUsersOwnOldRegularFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    h.v.launch.SwapNameDigit = '1';
+    h.run.launch.SwapNameDigit = '1';
     h.os.disk.nodes.erase(SwapPath('1'));
     h.os.disk.deleted.clear();
     h.os.disk.refuse_delete.clear();
@@ -125,20 +125,20 @@ TEST_F(Launcher, TheStaleRuleDeletesOnlyTheUsersOwnOldRegularFiles) {
     old.owned = c.owned;
     old.regular = !c.link;
     if (c.undeletable) h.os.disk.refuse_delete.insert(SwapPath('1'));
-    EXPECT_EQ(launch::ChooseSwapFile(h.v), SwapPath(c.digit));
-    EXPECT_EQ(h.v.launch.SwapNameDigit, c.digit);  // it stays for later starts
+    EXPECT_EQ(launch::ChooseSwapFile(h.v, h.run.launch), SwapPath(c.digit));
+    EXPECT_EQ(h.run.launch.SwapNameDigit, c.digit);  // it stays for later starts
     EXPECT_EQ(h.os.disk.deleted.size(), c.deleted ? 1u : 0u);
   }
 }
 
 TEST_F(Launcher, DigitsOneToEightTakenMeansNineWithoutLooking) {
   for (char digit = '1'; digit <= '9'; ++digit) OldFile(digit, kToday);
-  EXPECT_EQ(launch::ChooseSwapFile(h.v), SwapPath('9'));
+  EXPECT_EQ(launch::ChooseSwapFile(h.v, h.run.launch), SwapPath('9'));
   // The file of that name cannot be made anew: the program starts without swapping.
   h.Press(platform::keys::Char('X'));
   EXPECT_EQ(h.os.processes.starts.size(), 1u);
-  EXPECT_EQ(h.v.launch.LaunchResult, 0);
-  EXPECT_FALSE(h.v.launch.SwapFileInUse);
+  EXPECT_EQ(h.run.launch.LaunchResult, launch::StartResult::kStarted);
+  EXPECT_FALSE(h.run.launch.SwapFileInUse);
   EXPECT_TRUE(h.os.disk.deleted.empty());
 }
 
@@ -154,7 +154,7 @@ TEST_F(Launcher, ANameThatCannotBeMadeMovesOnToTheNextDigit) {
   for (const auto& [path, node] : h.os.disk.made) made.push_back(path);
   EXPECT_EQ(made, std::vector<std::string>{SwapPath('2')});
   EXPECT_TRUE(during.empty());  // its name went as soon as it was open
-  EXPECT_EQ(h.v.launch.SwapNameDigit, '2');
+  EXPECT_EQ(h.run.launch.SwapNameDigit, '2');
 }
 
 // The image goes out to the file in full while the program runs, a file
@@ -168,26 +168,26 @@ TEST_F(Launcher, ASwappedStartWritesTheStateOutAndReadsItBack) {
     in_file = h.os.disk.Made(SwapPath('1')).contents;
     name_there = h.os.disk.Exists(SwapPath('1'));
     h.v.state.TopLine = 7;  // as if the memory had been used by the program
-    h.v.search.SearchText = "lost";
-    h.v.output.LastFileName = "lost.txt";
-    h.v.output.PageLength = 72;
-    h.v.output.Codes.hp = true;
+    h.run.search.SearchText = "lost";
+    h.run.output.LastFileName = "lost.txt";
+    h.run.output.PageLength = 72;
+    h.run.output.Codes.hp = true;
   };
-  h.v.output.LastFileName = "kept.txt";
-  h.v.output.PageLength = 60;
-  const std::vector<uint8_t> before = launch::SaveImage(h.v);
+  h.run.output.LastFileName = "kept.txt";
+  h.run.output.PageLength = 60;
+  const std::vector<uint8_t> before = app::SaveImage(h.run);
   h.Press(platform::keys::Char('X'));
   EXPECT_EQ(in_file, before);
   EXPECT_FALSE(name_there);
   EXPECT_EQ(h.v.state.TopLine, 1);
-  EXPECT_EQ(h.v.search.SearchText, "");
-  EXPECT_EQ(h.v.output.LastFileName, "kept.txt");
-  EXPECT_EQ(h.v.output.PageLength, 60);
-  EXPECT_FALSE(h.v.output.Codes.hp);
+  EXPECT_EQ(h.run.search.SearchText, "");
+  EXPECT_EQ(h.run.output.LastFileName, "kept.txt");
+  EXPECT_EQ(h.run.output.PageLength, 60);
+  EXPECT_FALSE(h.run.output.Codes.hp);
   EXPECT_FALSE(h.os.disk.Exists(SwapPath('1')));
   EXPECT_EQ(h.os.disk.deleted, std::vector<std::string>{SwapPath('1')});
-  EXPECT_FALSE(h.v.launch.SwapFileInUse);
-  EXPECT_EQ(h.v.launch.SwapSize, static_cast<int64_t>(before.size()));
+  EXPECT_FALSE(h.run.launch.SwapFileInUse);
+  EXPECT_EQ(h.run.launch.SwapSize, static_cast<int64_t>(before.size()));
 }
 
 TEST_F(Launcher, FreeSpaceMustExceedTheImage) {
@@ -195,9 +195,9 @@ TEST_F(Launcher, FreeSpaceMustExceedTheImage) {
     SCOPED_TRACE(extra);
     h.os.disk.free_space = ImageSize() + extra;
     h.os.disk.made.clear();
-    launch::LaunchProgram(h.v, "one", "", false);
+    launch::LaunchProgram(h.v, h.run.launch, h.state_image, "one", "", false);
     EXPECT_EQ(h.os.disk.made.count(SwapPath('1')), extra == 1 ? 1u : 0u);
-    EXPECT_EQ(h.v.launch.LaunchResult, 0);
+    EXPECT_EQ(h.run.launch.LaunchResult, launch::StartResult::kStarted);
   }
 }
 
@@ -205,7 +205,7 @@ TEST_F(Launcher, WithNoSwapStaleFilesGoButNoneIsMade) {
   OldFile('1', {2026, 6, 1});
   bool file_there = true;
   h.os.processes.on_run = [&](const auto&) { file_there = h.os.disk.Exists(SwapPath('1')); };
-  launch::LaunchProgram(h.v, "one", "a \"b c\"", true);
+  launch::LaunchProgram(h.v, h.run.launch, h.state_image, "one", "a \"b c\"", true);
   EXPECT_FALSE(file_there);
   EXPECT_TRUE(h.os.disk.made.empty());
   EXPECT_EQ(h.os.disk.deleted, std::vector<std::string>{SwapPath('1')});
@@ -215,11 +215,11 @@ TEST_F(Launcher, WithNoSwapStaleFilesGoButNoneIsMade) {
 
 TEST_F(Launcher, AFailedWriteStartsNothing) {
   h.os.disk.refuse_writes = true;
-  launch::LaunchProgram(h.v, "one", "", false);
-  EXPECT_EQ(h.v.launch.LaunchResult, 1);
+  launch::LaunchProgram(h.v, h.run.launch, h.state_image, "one", "", false);
+  EXPECT_EQ(h.run.launch.LaunchResult, launch::StartResult::kSwapFailed);
   EXPECT_TRUE(h.os.processes.starts.empty());
   EXPECT_FALSE(h.os.disk.Exists(SwapPath('1')));
-  EXPECT_EQ(h.v.launch.FatalExit, 0);
+  EXPECT_EQ(h.run.launch.FatalExit, 0);
 }
 
 // What the program run leaves of the swap: the image cannot come back, and
@@ -260,19 +260,19 @@ TEST_F(Launcher, AStateThatCannotComeBackEndsTheRun) {
     g.os.processes.on_run = [&](const auto&) { c.damage(g); };
     g.Press(platform::keys::Char('X'));
     EXPECT_TRUE(g.Ended());
-    EXPECT_EQ(g.v.launch.FatalExit, c.status);
+    EXPECT_EQ(g.run.launch.FatalExit, c.status);
     EXPECT_FALSE(g.screen.quit_signal.has_value());
     EXPECT_TRUE(g.os.processes.pauses.empty());  // nothing more is shown
     EXPECT_TRUE(g.terminal.Released());          // main gives the terminal back
-    EXPECT_FALSE(g.v.launch.SwapFileInUse);
-    EXPECT_FALSE(g.v.launch.EmsInUse);
+    EXPECT_FALSE(g.run.launch.SwapFileInUse);
+    EXPECT_FALSE(g.run.launch.EmsInUse);
     EXPECT_EQ(g.os.ems.PagesHeld(), 0);
   }
 }
 
 TEST_F(Launcher, ExpandedMemoryTakesTheImageAndNoFileIsMade) {
   h.os.ems.present = true;
-  const std::vector<uint8_t> before = launch::SaveImage(h.v);
+  const std::vector<uint8_t> before = app::SaveImage(h.run);
   const int pages = static_cast<int>((before.size() + 16383) / 16384);
   int held = 0;
   std::vector<uint8_t> in_pages;
@@ -280,20 +280,20 @@ TEST_F(Launcher, ExpandedMemoryTakesTheImageAndNoFileIsMade) {
   h.os.processes.on_run = [&](const auto&) {
     held = h.os.ems.PagesHeld();
     for (int k = 0; k < pages; ++k) {
-      const std::vector<uint8_t> page = h.os.ems.PageBytes(h.v.launch.EmsHandle, k);
+      const std::vector<uint8_t> page = h.os.ems.PageBytes(h.run.launch.EmsHandle, k);
       in_pages.insert(in_pages.end(), page.begin(), page.end());
     }
     file_there = !h.os.disk.made.empty();
     h.v.state.TopLine = 9;
   };
-  launch::LaunchProgram(h.v, "one", "", false);
+  launch::LaunchProgram(h.v, h.run.launch, h.state_image, "one", "", false);
   EXPECT_EQ(held, pages);
   in_pages.resize(before.size());
   EXPECT_EQ(in_pages, before);
   EXPECT_FALSE(file_there);
   EXPECT_EQ(h.v.state.TopLine, 1);
   EXPECT_EQ(h.os.ems.PagesHeld(), 0);
-  EXPECT_EQ(h.v.launch.LaunchResult, 0);
+  EXPECT_EQ(h.run.launch.LaunchResult, launch::StartResult::kStarted);
 }
 
 // Each step of the expanded memory that refuses: the swap file is taken
@@ -329,14 +329,16 @@ TEST_F(Launcher, ExpandedMemoryRefusingAtEachStep) {
       file_there = g.os.disk.made.count(SwapPath('1')) != 0;
       pages = g.os.ems.PagesHeld();
     };
-    launch::LaunchProgram(g.v, "one", "", false);
+    launch::LaunchProgram(g.v, g.run.launch, g.state_image, "one", "", false);
     EXPECT_EQ(g.os.processes.starts.size(), c.then == Then::kNothingStarted ? 0u : 1u);
-    EXPECT_EQ(g.v.launch.LaunchResult, c.then == Then::kNothingStarted ? 1 : 0);
+    EXPECT_EQ(g.run.launch.LaunchResult, c.then == Then::kNothingStarted
+                                             ? launch::StartResult::kSwapFailed
+                                             : launch::StartResult::kStarted);
     EXPECT_EQ(file_there, c.then == Then::kFile);
     EXPECT_EQ(pages > 0, c.then == Then::kEms);
-    EXPECT_FALSE(g.v.launch.EmsInUse);
-    EXPECT_FALSE(g.v.launch.SwapFileInUse);
-    EXPECT_EQ(g.v.launch.FatalExit, 0);
+    EXPECT_FALSE(g.run.launch.EmsInUse);
+    EXPECT_FALSE(g.run.launch.SwapFileInUse);
+    EXPECT_EQ(g.run.launch.FatalExit, 0);
   }
 }
 

@@ -195,11 +195,68 @@ TEST(ExecuteLinkCommand, OneLinkRunsAtOnceAndTheReaderComesBackToTheSamePage) {
   EXPECT_FALSE(h.terminal.Released());
   EXPECT_EQ(h.terminal.ReleaseCount(), 1);
   EXPECT_EQ(h.v.state.TopLine, 2);
-  EXPECT_EQ(h.v.launch.LaunchResult, 0);
+  EXPECT_EQ(h.run.launch.LaunchResult, launch::StartResult::kStarted);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "Press X");
   EXPECT_EQ(support::RowText(h.mem(), 1).substr(0, 5), "Links");
   EXPECT_EQ(support::RowText(h.mem(), 25).substr(0, 4), " L: ");
   EXPECT_FALSE(h.Ended());
+}
+
+// A link's text is code page 437, the system's names and arguments UTF-8:
+// the program is looked up and started, and gets its arguments, in UTF-8,
+// while the first row shows the name as the book holds it (the terminal
+// shows the glyphs). The lines are raw, so that 0x7F and up are characters.
+TEST(ExecuteLinkCommand, NamesAndArgumentsBeyondAsciiReachTheSystemInUtf8) {
+  struct Case {
+    const char* name;
+    std::string link;
+    std::string file;  // made on the disk
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string shown;  // the first row
+  };
+  const std::vector<Case> cases = {
+      {"arguments",
+       "\x01[X:one caf\x82.txt \x8E\x99\x9A]",
+       "",
+       "one",
+       {"caf\u00E9.txt", "\u00C4\u00D6\u00DC"},
+       "Executing ONE"},
+      {"a program in the current directory",
+       "\x01[X:caf\x82 na\x8Bve]",
+       "/home/reader/caf\u00E9",
+       "caf\u00E9",
+       {"na\u00EFve"},
+       "Executing CAF\x82"},
+      {"a program along PATH",
+       "\x01[X:gr\x94\xE1"
+       "e]",
+       "/usr/bin/gr\u00F6\u00DFe",
+       "/usr/bin/gr\u00F6\u00DFe",
+       {},
+       "Executing GR\x94\xE1"
+       "E"},
+      {"the glyphs of the control codes and 0x7F",
+       "\x01[X:one \x0E\x7F]",
+       "",
+       "one",
+       {"\u266B\u2302"},
+       "Executing ONE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(BookWith({c.link}));
+    AddPrograms(h);
+    h.os.disk.variables["PATH"] = "/usr/bin";
+    if (!c.file.empty()) h.os.disk.AddFile(c.file);
+    h.Start();
+    h.Press(keys::Char('X'));
+    EXPECT_EQ(h.run.launch.LaunchResult, launch::StartResult::kStarted);
+    ASSERT_EQ(h.os.processes.starts.size(), 1u);
+    EXPECT_EQ(h.os.processes.starts[0].program, c.program);
+    EXPECT_EQ(h.os.processes.starts[0].arguments, c.arguments);
+    EXPECT_EQ(h.os.processes.lines, std::vector<std::string>{c.shown});
+  }
 }
 
 // The terminal is the program's while it runs; a size it leaves behind, larger
@@ -241,7 +298,7 @@ TEST(ExecuteLinkCommand, WithOptionPTheViewerIsBackWithoutThePause) {
   h.Press(keys::Char('X'));
   EXPECT_EQ(h.os.processes.starts.size(), 1u);
   EXPECT_TRUE(h.os.processes.pauses.empty());
-  EXPECT_TRUE(h.v.launch.NoPause);
+  EXPECT_TRUE(h.run.launch.NoPause);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 3), "");
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 4), "text 3");
 }
@@ -253,40 +310,54 @@ TEST(ExecuteLinkCommand, AFailedStartIsToldAndWaitsForAKey) {
     const char* name;
     std::string link;
     std::optional<platform::RunOutcome> outcome;
-    uint16_t result;
+    launch::StartResult result;
+    int error;                      // LaunchError
     std::vector<std::string> rows;  // rows 10 to 13, trimmed
     size_t starts;
   };
   using Failure = platform::RunOutcome::Failure;
+  using launch::StartResult;
   const std::vector<Case> cases = {
       {"a missing program",
        "[X:missing]",
        std::nullopt,
-       2,
+       StartResult::kNotFound,
+       0,
        {Centred("MISSING not found.  Press any key."), "", "", ""},
+       1},
+      {"a missing program beyond ASCII, shown as the book holds it",
+       "\x01[X:caf\x82]",
+       std::nullopt,
+       StartResult::kNotFound,
+       0,
+       {Centred("CAF\x82 not found.  Press any key."), "", "", ""},
        1},
       {"an empty program name",
        "[X: one]",
        std::nullopt,
-       2,
+       StartResult::kNotFound,
+       0,
        {Centred(" not found.  Press any key."), "", "", ""},
        0},
       {"no closing bracket",
        "[X:one",
        std::nullopt,
-       2,
+       StartResult::kNotFound,
+       0,
        {Centred(" not found.  Press any key."), "", "", ""},
        0},
       {"a directory",
        "[X:pics]",
        std::nullopt,
+       StartResult::kFailed,
        13,
        {Centred("Cannot execute PICS   Press any key."), "", "", ""},
        1},
       {"too little memory",
        "[X:one]",
        platform::RunOutcome{false, Failure::kNoMemory, 12, std::nullopt},
-       8,
+       StartResult::kNoMemory,
+       0,
        {Centred("Not enough memory to run program."),
         Centred("Consider increasing the availability of"),
         Centred("either EMS memory or disk space on current drive."), Centred("Press any key.")},
@@ -294,7 +365,8 @@ TEST(ExecuteLinkCommand, AFailedStartIsToldAndWaitsForAKey) {
       {"an error number that reads as memory",
        "[X:one]",
        platform::RunOutcome{false, Failure::kOther, 8, std::nullopt},
-       1,
+       StartResult::kFailed,
+       8,
        {Centred("Cannot execute ONE   Press any key."), "", "", ""},
        1},
   };
@@ -316,10 +388,54 @@ TEST(ExecuteLinkCommand, AFailedStartIsToldAndWaitsForAKey) {
     EXPECT_EQ(rows, c.rows);
     EXPECT_NE(attrs.find("0E*"), std::string::npos) << attrs;
     EXPECT_EQ(h.os.processes.starts.size(), c.starts);
-    EXPECT_EQ(h.v.launch.LaunchResult, c.result);
+    EXPECT_EQ(h.run.launch.LaunchResult, c.result);
+    EXPECT_EQ(h.run.launch.LaunchError, c.error);
     EXPECT_TRUE(h.os.processes.pauses.empty());
     EXPECT_FALSE(h.Ended());
     EXPECT_EQ(support::RowTextTrimmed(h.mem(), 4), "text 3");
+  }
+}
+
+// A name wider than the message's room is shortened in the middle, so that
+// the message's end is always on the screen; a name that fits stays whole.
+TEST(ExecuteLinkCommand, ANameTooWideForTheMessageIsShortenedInTheMiddle) {
+  const auto name = [](size_t head, size_t middle, size_t tail) {
+    return std::string(head, 'A') + std::string(middle, 'M') + std::string(tail, 'Z');
+  };
+  const std::string not_found = " not found.  Press any key.";
+  struct Case {
+    const char* name;
+    std::string program;  // upper-case, as the link upper-cases it
+    bool directory;       // a directory of that name: it cannot be started
+    std::string row;      // row 10, trimmed
+  };
+  const std::vector<Case> cases = {
+      {"not found, the name just fits", name(26, 1, 26), false, name(26, 1, 26) + not_found},
+      {"not found, one character too many", name(26, 2, 26), false,
+       name(25, 0, 0) + "..." + name(0, 0, 25) + not_found},
+      {"not found, a name of 200", name(60, 80, 60), false,
+       name(25, 0, 0) + "..." + name(0, 0, 25) + not_found},
+      {"cannot execute, the name just fits", name(24, 0, 24), true,
+       "Cannot execute " + name(24, 0, 24) + "   Press any key."},
+      {"cannot execute, a name of 120", name(40, 40, 40), true,
+       "Cannot execute " + name(23, 0, 0) + "..." + name(0, 0, 22) + "   Press any key."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(BookWith({"[X:" + c.program + "]"}));
+    AddPrograms(h);
+    std::string lower = c.program;
+    for (char& ch : lower) ch = static_cast<char>(ch - 'A' + 'a');
+    if (c.directory) h.os.disk.AddDirectory(std::string(launch_test::kHome) + "/" + lower);
+    h.Start();
+    std::string row;
+    h.WhenWaiting([&] {
+      row = support::RowTextTrimmed(h.mem(), 10);
+      h.terminal.PushChar(' ');
+    });
+    h.Press(keys::Char('X'));
+    EXPECT_EQ(row, Centred(c.row));
+    EXPECT_EQ(support::RowTextTrimmed(h.mem(), 10), "text 9");  // the page is back
   }
 }
 
@@ -343,7 +459,7 @@ TEST(ExecuteLinkCommand, AQuitWhileTheProgramHasTheTerminalEndsTheRun) {
               at_pause ? platform::QuitSignal::kInterrupt : platform::QuitSignal::kTerminate);
     EXPECT_TRUE(h.terminal.Released());
     EXPECT_EQ(h.os.processes.pauses.size(), at_pause ? 1u : 0u);
-    EXPECT_EQ(h.v.launch.FatalExit, 0);
+    EXPECT_EQ(h.run.launch.FatalExit, 0);
   }
 }
 

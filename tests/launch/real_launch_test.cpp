@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "app/key_loop.h"
+#include "app/run.h"
 #include "launch/launcher.h"
 #include "launch_books.h"
 #include "platform/expanded_memory.h"
@@ -29,7 +31,6 @@
 #include "platform/posix/system_processes.h"
 #include "screen/screen.h"
 #include "support/screen_text.h"
-#include "viewer/key_loop.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -68,7 +69,7 @@ struct RealViewer {
     headless.terminal.PushChar('X');
     headless.terminal.PushString(then);
     try {
-      viewer::RunViewer(v);
+      app::RunViewer(run);
     } catch (const platform::ScriptExhausted&) {
     }
   }
@@ -86,7 +87,7 @@ struct RealViewer {
   std::vector<uint8_t> block;
   manuscript::Manuscript book;
   screen::Screen screen;
-  viewer::Viewer v{book, screen, services, {}};
+  app::Run run{{book, screen, services, {}}};
 };
 
 // Each open descriptor of this process and what it leads to.
@@ -195,8 +196,8 @@ TEST_F(RealLaunch, NothingOutlivesTheCommandAndTheProgramGetsNoDescriptorOfTheVi
   RealViewer r(BookWith({"[X:probe]"}));
   const std::map<int, std::string> before = OpenDescriptors();
   r.PressX();
-  ASSERT_FALSE(viewer::RunIsOver(r.v));
-  EXPECT_EQ(r.v.launch.LaunchResult, 0);
+  ASSERT_FALSE(viewer::RunIsOver(r.run.core));
+  EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
   EXPECT_EQ(r.processes.lines, std::vector<std::string>{"Executing PROBE"});
 
   const std::string swap = Path("run/qnswap1.$$$");
@@ -227,14 +228,17 @@ TEST_F(RealLaunch, NothingOutlivesAStartThatFails) {
   fs::permissions(Path("bin/plain"), fs::perms::owner_read | fs::perms::owner_write);
   struct Case {
     const char* link;
-    uint16_t result;
+    launch::StartResult result;
+    int error;
   };
-  for (const Case& c : {Case{"[X:missing]", 2}, Case{"[X:plain]", EACCES}}) {
+  for (const Case& c : {Case{"[X:missing]", launch::StartResult::kNotFound, 0},
+                        Case{"[X:plain]", launch::StartResult::kFailed, EACCES}}) {
     SCOPED_TRACE(c.link);
     RealViewer r(BookWith({c.link}));
     const std::map<int, std::string> before = OpenDescriptors();
     r.PressX(" ");  // the key the message waits for
-    EXPECT_EQ(r.v.launch.LaunchResult, c.result);
+    EXPECT_EQ(r.run.launch.LaunchResult, c.result);
+    EXPECT_EQ(r.run.launch.LaunchError, c.error);
     EXPECT_TRUE(r.processes.pauses.empty());
     EXPECT_EQ(OpenDescriptors(), before);
     int status = 0;
@@ -251,12 +255,61 @@ TEST_F(RealLaunch, ShellCharactersInALinkReachTheProgramAsWritten) {
       BookWith({"[X:show $(touch made) `touch made` ;touch made |cat >made &&x $HOME 'a' * ? "
                 "\"two  words\" <in >out 2>&1]"}));
   r.PressX();
-  EXPECT_EQ(r.v.launch.LaunchResult, 0);
+  EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
   EXPECT_EQ(Text(Path("out")),
             "[$(touch][made)][`touch][made`][;touch][made][|cat][>made][&&x][$HOME]['a'][*][?]"
             "[two  words][<in][>out][2>&1]");
   EXPECT_FALSE(fs::exists(Path("made")));
   EXPECT_FALSE(fs::exists(Path("in")));
+}
+
+// The book's code page 437 reaches the program as UTF-8: its name, looked
+// up along PATH, and its arguments.
+TEST_F(RealLaunch, NamesAndArgumentsBeyondAsciiReachTheProgramInUtf8) {
+  Program("caf\u00E9", "printf '[%s]' \"$@\" > \"$OUT\"\n");
+  RealViewer r(BookWith({"\x01[X:caf\x82 na\x8Bve \x8E\x99\x9A.txt]"}));
+  r.PressX();
+  EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
+  EXPECT_EQ(r.processes.lines, std::vector<std::string>{"Executing CAF\x82"});
+  EXPECT_EQ(Text(Path("out")), "[na\u00EFve][\u00C4\u00D6\u00DC.txt]");
+}
+
+// "*", "?" and "[" in a link's program name are characters of a file name,
+// never a pattern: a link starts the one program it names or none, as written
+// in the current directory and along PATH alike.
+TEST_F(RealLaunch, ALinkStartsOnlyTheProgramItNames) {
+  const auto script = [&](const std::string& path) {
+    std::ofstream(path) << "#!/bin/sh\necho \"$0\" > \"$OUT\"\n";
+    fs::permissions(path, fs::perms::owner_all);
+  };
+  script(Path("showme"));
+  script(Path("sh[o"));  // a "]" would end the link's program text
+  script(Path("bin/runner"));
+  script(Path("bin/run?"));
+  using launch::StartResult;
+  struct Case {
+    const char* link;
+    StartResult result;
+    const char* ran;  // what the program wrote, empty when none ran
+  };
+  const std::vector<Case> cases = {
+      {"[X:show*]", StartResult::kNotFound, ""},   // not showme in the current directory
+      {"[X:sho?me]", StartResult::kNotFound, ""},  // nor there
+      {"[X:run*]", StartResult::kNotFound, ""},    // not the swap file's directory, nor bin/runner
+      {"[X:runne?]", StartResult::kNotFound, ""},  // not bin/runner
+      {"[X:s[ho]", StartResult::kNotFound, ""},    // no class of characters
+      {"[X:sh[o]", StartResult::kStarted, "sh[o\n"},  // the file of that name
+      {"[X:run?]", StartResult::kStarted, "run?\n"},  // found along PATH
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::remove(Path("out"));
+    RealViewer r(BookWith({c.link}));
+    r.PressX(c.result == StartResult::kStarted ? "" : " ");  // a failure's message waits for a key
+    EXPECT_EQ(r.run.launch.LaunchResult, c.result);
+    const std::string ran = Text(Path("out"));
+    EXPECT_EQ(ran.substr(ran.find_last_of('/') + 1), c.ran);
+  }
 }
 
 // A symbolic link under every name the swap file may take, to a file and to
@@ -271,7 +324,7 @@ TEST_F(RealLaunch, TheSwapFileIsNeverMadeThroughASymbolicLink) {
   }
   RealViewer r(BookWith({"[X:mark]"}));
   r.PressX();
-  EXPECT_EQ(r.v.launch.LaunchResult, 0);
+  EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
   EXPECT_EQ(Text(Path("out")), "ran\n");
   EXPECT_EQ(Text(Path("target")), "keep");
   EXPECT_FALSE(fs::exists(Path("nowhere")));
@@ -286,8 +339,8 @@ TEST_F(RealLaunch, TheSwapFileIsMadeOnlyAnewNeverOverAFileThatIsThere) {
     std::ofstream(dir_ / "run" / (std::string("qnswap") + digit + ".$$$")) << "keep " << digit;
   RealViewer r(BookWith({"[X:mark]"}));
   r.PressX();
-  EXPECT_EQ(r.v.launch.LaunchResult, 0);
-  EXPECT_EQ(r.v.launch.SwapNameDigit, '9');
+  EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
+  EXPECT_EQ(r.run.launch.SwapNameDigit, '9');
   EXPECT_EQ(Text(Path("out")), "ran\n");
   EXPECT_EQ(Text(Path("run/qnswap9.$$$")), "keep 9");
   EXPECT_EQ(SwapDirectory().size(), 9u);
@@ -314,8 +367,8 @@ TEST_F(RealLaunch, TheStaleRuleDeletesOnlyTheUsersOwnRegularFiles) {
 
   RealViewer r(BookWith({"[X:show]"}));
   r.PressX();
-  EXPECT_EQ(r.v.launch.LaunchResult, 0);
-  EXPECT_EQ(r.v.launch.SwapNameDigit, '4');
+  EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
+  EXPECT_EQ(r.run.launch.SwapNameDigit, '4');
   // 4 made anew, its name gone as soon as it was open.
   EXPECT_EQ(Text(Path("out")), "qnswap1.$$$\nqnswap2.$$$\nqnswap3.$$$\n");
   EXPECT_EQ(SwapDirectory(),
@@ -345,10 +398,10 @@ TEST_F(RealLaunch, AProgramThatCrashesOrIsKilledIsAStartLikeAnyOther) {
     RealViewer r(BookWith({"text 2", "[X:end]Press X"}));
     r.headless.terminal.PushKey(platform::keys::kDown);
     r.PressX();
-    EXPECT_FALSE(viewer::RunIsOver(r.v));
-    EXPECT_EQ(r.v.launch.LaunchResult, 0);
+    EXPECT_FALSE(viewer::RunIsOver(r.run.core));
+    EXPECT_EQ(r.run.launch.LaunchResult, launch::StartResult::kStarted);
     EXPECT_EQ(r.processes.pauses.size(), 1u);
-    EXPECT_EQ(r.v.state.TopLine, 2);
+    EXPECT_EQ(r.run.core.state.TopLine, 2);
     EXPECT_FALSE(r.headless.terminal.Released());
     EXPECT_EQ(support::RowTextTrimmed(r.screen.mem, 3), "Press X");
     EXPECT_TRUE(SwapDirectory().empty());

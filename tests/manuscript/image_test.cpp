@@ -2,6 +2,7 @@
 // memory, lines and sections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,34 @@ void ExpectRanges(const std::vector<uint8_t>& block, const std::vector<RangeCase
   for (const RangeCase& c : cases) {
     SCOPED_TRACE("top line " + std::to_string(c.top_line));
     EXPECT_EQ(manuscript::CurrentSectionRange(m, c.top_line), c.expected);
+  }
+}
+
+TEST(ImageTest, OutputPermissionAllowsPrintingAndFiles) {
+  const struct {
+    uint8_t permission;
+    bool printing;
+    bool files;
+  } cases[] = {
+      {0, false, false}, {1, true, false},  {2, false, true},
+      {3, true, true},   {4, false, false}, {255, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int{c.permission});
+    const std::vector<uint8_t> block = BookBuilder().Output(c.permission).Line("x").Build();
+    const manuscript::Manuscript m = manuscript::Open(block);
+    EXPECT_EQ(manuscript::AllowsPrinting(m), c.printing);
+    EXPECT_EQ(manuscript::AllowsFileOutput(m), c.files);
+  }
+}
+
+TEST(ImageTest, MarginTextIsTheMarginInSpacesAtMostARow) {
+  for (const int margin : {0, 1, 5, 79, 80, 81, 255}) {
+    SCOPED_TRACE(margin);
+    const std::vector<uint8_t> block =
+        BookBuilder().Margin(static_cast<uint8_t>(margin)).Line("x").Build();
+    EXPECT_EQ(manuscript::MarginTextOf(manuscript::Open(block)),
+              std::string(static_cast<size_t>(std::min(margin, 80)), ' '));
   }
 }
 

@@ -192,7 +192,7 @@ TEST(PrintManuscript, AlternativeLineDrawingCharacters) {
               "\x1b"
               "CB" +
                   Header(1) + box + Fill(3));
-    EXPECT_EQ(h.v.output.AltLineDrawing, alt);
+    EXPECT_EQ(h.run.output.AltLineDrawing, alt);
   }
 }
 
@@ -307,8 +307,8 @@ TEST(PrintManuscript, EscWhilePrintingEndsTheJobAtOnce) {
   std::string notice;
   h.WhenWaiting([&] {
     notice = support::RowText(h.mem(), 25, 1, 34);
-    EXPECT_EQ(support::AttrRuns(h.mem(), 25).substr(0, 5), "1E*34");
-    h.WhenWaiting([&] { h.terminal.PushChar(kEsc); });  // at the look before line 2
+    EXPECT_EQ(support::AttrRuns(h.mem(), 25), "1E*80");  // the rest of the row blank
+    h.WhenWaiting([&] { h.terminal.PushChar(kEsc); });   // at the look before line 2
   });
   h.Type(PrintKeys('e'));
   EXPECT_EQ(notice, "  PRINTING (press Esc to cancel)  ");
@@ -345,7 +345,7 @@ TEST(PrintManuscript, PauseAfterEachPage) {
     }
     EXPECT_TRUE(asked);
     EXPECT_EQ(OnlyJob(h), expected);
-    EXPECT_EQ(h.v.output.ContinueAnswer, answer == 'y');
+    EXPECT_EQ(h.run.output.ContinueAnswer, answer == 'y');
   }
 }
 

@@ -18,6 +18,7 @@
 #include "makebook/image/image.h"
 #include "output/output_range.h"
 #include "platform/headless/headless_output.h"
+#include "platform/output_files.h"
 #include "support/book_builder.h"
 #include "support/screen_text.h"
 #include "support/viewer_harness.h"
@@ -77,7 +78,7 @@ TEST(SendToFile, WritesTheLinesAsATextFileWithTheMarginAndTheMarksMapped) {
   EXPECT_EQ(FileOf(h, "out.txt"), "\r\n\r\n" + m + "plain\r\n" + m + "\r\n" + m + "-C-\r\n" + m +
                                       "a <bold>, <it> and <under>\r\n" + m + "pagebreak there\r\n");
   EXPECT_EQ(h.os.output_files.OpenCount(), 0);
-  EXPECT_EQ(h.v.output.LastFileName, "out.txt");
+  EXPECT_EQ(h.run.output.LastFileName, "out.txt");
   EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");  // the status line again
 }
 
@@ -127,7 +128,6 @@ TEST(SendToFile, TheRangeQuestionAndTheSendingNoticeOnTheBottomRow) {
   ViewerHarness h(Numbered(40).Build());
   StartOnPage(h);
   const std::string text = " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S ";
-  h.v.state.LastPromptKey = platform::keys::kEsc;
   std::string notice;
   h.WhenWaiting([&] {
     // The whole row blanked in PromptAttr (scheme 0), the cursor on the final S.
@@ -137,7 +137,8 @@ TEST(SendToFile, TheRangeQuestionAndTheSendingNoticeOnTheBottomRow) {
     EXPECT_TRUE(h.mem().CursorVisible());
     h.terminal.PushChar('w');
     h.WhenWaiting([&] {
-      EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kNoKey);  // not cancelled
+      // Not cancelled: the file name is asked next.
+      EXPECT_EQ(support::RowText(h.mem(), 25, 1, 22), " Filename to send to: ");
       h.terminal.PushString("notes.txt\r");
       // The first look at the keyboard between lines.
       h.WhenWaiting([&] { notice = support::RowText(h.mem(), 25, 1, 33); });
@@ -166,15 +167,14 @@ TEST(SendToFile, EscOrNoAtEachQuestionWritesNothing) {
     SCOPED_TRACE(c.name);
     ViewerHarness h(Numbered(10).Build());
     StartOnPage(h);
-    h.v.output.LastFileName = "old.txt";
+    h.run.output.LastFileName = "old.txt";
     h.os.output_files.files["old.txt"] = "keep me";
     h.v.state.OutputRange = {3, 4};
     h.Type(c.keys);
     EXPECT_EQ(h.os.output_files.files,
               (std::map<std::string, std::string>{{"old.txt", "keep me"}}));
-    EXPECT_EQ(h.v.output.LastFileName, "old.txt");
+    EXPECT_EQ(h.run.output.LastFileName, "old.txt");
     if (c.range_cancelled) {
-      EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kEsc);
       EXPECT_EQ(h.v.state.OutputRange, (manuscript::LineRange{3, 4}));
     }
     EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");
@@ -211,7 +211,7 @@ TEST(SendToFile, TheLastConfirmedNameIsOffered) {
   });
   h.Type("tw");
   EXPECT_EQ(offered, " Filename to send to: first.txt" + std::string(21, ' '));
-  EXPECT_EQ(h.v.output.LastFileName, "first.txt");
+  EXPECT_EQ(h.run.output.LastFileName, "first.txt");
   EXPECT_EQ(h.os.output_files.files.size(), 1u);
 }
 
@@ -233,7 +233,7 @@ TEST(SendToFile, ANameThatCannotBeCreatedIsTold) {
     ViewerHarness h(Numbered(3).Build());
     StartOnPage(h);
     h.os.output_files.uncreatable.insert("no/such/dir.txt");
-    h.v.output.LastFileName = "x";
+    h.run.output.LastFileName = "x";
     std::string shown;
     h.WhenWaiting([&] {
       shown = support::RowText(h.mem(), 25, 1, static_cast<int>(c.message.size()));
@@ -244,7 +244,83 @@ TEST(SendToFile, ANameThatCannotBeCreatedIsTold) {
     h.Type("tw" + (c.typed.empty() ? std::string("\b") : c.typed) + "\r");
     EXPECT_EQ(shown, c.message);
     EXPECT_TRUE(h.os.output_files.files.empty());
-    EXPECT_EQ(h.v.output.LastFileName, c.typed.empty() ? "x" : c.typed);
+    EXPECT_EQ(h.run.output.LastFileName, c.typed.empty() ? "x" : c.typed);
+    EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");
+  }
+}
+
+// A path wider than the row is shortened in the middle in the messages
+// that name it, so that the end of the path and of the message is seen.
+TEST(SendToFile, ALongPathIsShortenedInTheMiddleOfItsMessages) {
+  const std::string dir = "/home/reader/" + std::string(300, 'd');
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string shown;  // the first words of the message
+    std::string row;
+  };
+  const std::vector<Case> cases = {
+      {"a name that cannot be created", dir + "/no.txt", "  Cannot create ",
+       "  Cannot create /home/reader/" + std::string(10, 'd') + "..." + std::string(16, 'd') +
+           "/no.txt.  Press Esc.  "},
+      {"the sending notice", dir + "/notes.txt", " . . . sending text to ",
+       " . . . sending text to /HOME/READER/" + std::string(14, 'D') + "..." +
+           std::string(16, 'D') + "/NOTES.TXT "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(Numbered(3).Build());
+    StartOnPage(h);
+    h.os.output_files.uncreatable.insert(dir + "/no.txt");
+    std::string row;
+    WhenShown(h, c.shown, [&] {
+      row = support::RowText(h.mem(), 25);
+      h.terminal.PushChar(kEsc);
+    });
+    h.Type("tw" + c.typed + "\r");
+    EXPECT_EQ(row, c.row);
+    EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");
+  }
+}
+
+// The name field scrolls sideways and takes a whole path, up to the longest
+// the system takes; a longer one is refused with a message, never cut.
+TEST(SendToFile, TakesAWholePathAndRefusesALongerOne) {
+  const std::string message = "  Filename longer than 4095 characters.  Press Esc.  ";
+  const size_t longest = platform::kLongestPathName;
+  struct Case {
+    const char* name;
+    std::string typed;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"longer than the field", "a-folder-with-a-long-name/and-a-file-name-after-it.txt", true},
+      {"the longest path", std::string(longest - 4, 'p') + ".txt", true},
+      {"one character more", std::string(longest - 3, 'p') + ".txt", false},
+      {"far more: the field stops taking them, and refuses", std::string(5000, 'q'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(Numbered(3).Build());
+    StartOnPage(h);
+    h.run.output.LastFileName = "old.txt";
+    std::string shown;
+    if (!c.taken) {
+      h.WhenWaiting([&] {
+        shown = support::RowText(h.mem(), 25, 1, static_cast<int>(message.size()));
+        h.terminal.PushChar(kEsc);
+      });
+    }
+    h.Type("tw" + c.typed + "\r");
+    if (c.taken) {
+      ASSERT_EQ(h.os.output_files.files.size(), 1u);
+      EXPECT_EQ(FileOf(h, c.typed), NumberedFile(1, 3));
+      EXPECT_EQ(h.run.output.LastFileName, c.typed);
+    } else {
+      EXPECT_EQ(shown, message);
+      EXPECT_TRUE(h.os.output_files.files.empty());
+      EXPECT_EQ(h.run.output.LastFileName, "old.txt");
+    }
     EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");
   }
 }
@@ -422,14 +498,6 @@ TEST(WriteWholeBook, AWriteErrorGivesFalse) {
     EXPECT_FALSE(output::WriteWholeBook(manuscript::Open(block), *out));
     EXPECT_EQ(files.OpenCount(), 0);
     EXPECT_EQ(files.files.at("full.txt"), c.kept);
-  }
-}
-
-TEST(MaySendToFile, OnlyPermissionsTwoAndThreeAllowFiles) {
-  for (const uint8_t permission : {0, 1, 2, 3, 4, 255}) {
-    SCOPED_TRACE(permission);
-    const std::vector<uint8_t> block = Numbered(1).Output(permission).Build();
-    EXPECT_EQ(output::MaySendToFile(manuscript::Open(block)), permission == 2 || permission == 3);
   }
 }
 

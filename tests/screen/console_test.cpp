@@ -67,6 +67,18 @@ TEST_F(ConsoleTest, LineInsertionKeepsToTheWindowColumns) {
   EXPECT_EQ(RowText(s.mem, 6, 9, 13), "FFFFF");
 }
 
+TEST_F(ConsoleTest, LineDeletionKeepsToTheWindowColumns) {
+  FillRowsWithLetters();
+  screen::SetConsoleWindow(s, 10, 3, 12, 6);
+  screen::CursorTo(s, 11, 4);
+  screen::DeleteLine(s);
+  EXPECT_EQ(RowText(s.mem, 3, 9, 13), "CCCCC");
+  EXPECT_EQ(RowText(s.mem, 4, 9, 13), "DEEED");
+  EXPECT_EQ(RowText(s.mem, 5, 9, 13), "EFFFE");
+  EXPECT_EQ(RowText(s.mem, 6, 9, 13), "F   F");
+  EXPECT_EQ(RowText(s.mem, 7, 9, 13), "GGGGG");
+}
+
 TEST_F(ConsoleTest, WritesMoveTheCursorWrapAndScrollAtTheBottom) {
   FillRowsWithLetters();
   screen::SetConsoleColour(s, 0x4F);

@@ -133,6 +133,91 @@ TEST(EditLineTest, KeyRules) {
   }
 }
 
+// A field that holds more than its cells scrolls sideways: the cursor
+// always stands in the field, which shows the text around it; the text
+// stops at the most it holds.
+TEST(EditLineTest, AFieldThatHoldsMoreThanItsCellsScrolls) {
+  struct Case {
+    const char* name;
+    std::string value;
+    std::string keys;
+    std::string result;
+    std::string row;  // columns 10 to 15: the 5 cells of the field, then a dot
+    int cursor_column;
+  } const cases[] = {
+      {"typing on past the last cell", "", "abcdefgh{Enter}", "abcdefgh", "efgh .", 14},
+      {"an offered value shows its end", "abcdefgh", "{Enter}", "abcdefgh", "efgh .", 14},
+      {"Home shows the start", "abcdefgh", "{Home}{Enter}", "abcdefgh", "abcde.", 10},
+      {"Left past the first cell, then insert", "",
+       "abcdefgh{Left}{Left}{Left}{Left}{Left}{Left}X{Enter}", "abXcdefgh", "Xcdef.", 11},
+      {"End after Home", "abcdefgh", "{Home}{End}Z{Enter}", "abcdefghZ", "fghZ .", 14},
+      {"the text stops at the most it holds", "", "abcdefghijklmn{Enter}", "abcdefghijkl", "hijkl.",
+       14},
+      {"overwrite at the last place stays there", "abcdefghijkl", "{Ins}{End}XY{Enter}",
+       "abcdefghijkY", "ijkY .", 13},
+      {"Backspace at the end brings the text back into view", "", "abcdefgh{BS}{BS}{Enter}",
+       "abcdef", "cdef .", 14},
+      {"Del in a scrolled field", "abcdefgh", "{Left}{Left}{Del}{Enter}", "abcdefh", "defh .", 13},
+      {"Esc shows the start of the offered value", "abcdefgh", "{End}xy{Esc}", "abcdefgh", "abcde.",
+       15},
+      {"a first typed key replaces the value", "abcdefgh", "X{Enter}", "X", "X    .", 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::HeadlessTerminal term(25, true);
+    screen::Screen s(term);
+    screen::InitToolkit(s);
+    const bool insert = s.InsertMode;
+    screen::WriteAt(s, 1, kFieldRow, 0x07, std::string(80, '.'));
+    PushScript(term, c.keys);
+    platform::Key exit_key;
+    const std::string result =
+        screen::EditLine(s, kFieldColumn, kFieldRow, 5, c.value, exit_key, {.most = 12});
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(RowText(s.mem, kFieldRow, kFieldColumn, kFieldColumn + 5), c.row);
+    EXPECT_EQ(RowText(s.mem, kFieldRow, 1, kFieldColumn - 1), std::string(9, '.'));
+    EXPECT_EQ(RowText(s.mem, kFieldRow, kFieldColumn + 6, 80), std::string(65, '.'));
+    EXPECT_EQ(screen::CursorColumn(s), c.cursor_column);
+    EXPECT_EQ(term.Pending(), 0u);
+    s.InsertMode = insert;
+  }
+}
+
+// The field follows a change of the terminal's size: after_resize gives the
+// row it stands on now, where the text is shown again and editing goes on;
+// 0 ends the editing as a quit does.
+TEST(EditLineTest, AfterAResizeTheFieldGoesOnOnTheRowGiven) {
+  for (const int row : {7, 0}) {
+    SCOPED_TRACE(row);
+    platform::HeadlessTerminal term(25, true);
+    screen::Screen s(term);
+    screen::InitToolkit(s);
+    PushScript(term, "abcdefg");
+    term.PushResize(30);
+    PushScript(term, "h{Enter}");
+    int calls = 0;
+    platform::Key exit_key;
+    const std::string result = screen::EditLine(s, kFieldColumn, kFieldRow, 5, "", exit_key,
+                                                {.most = 12, .after_resize = [&] {
+                                                   ++calls;
+                                                   return row;
+                                                 }});
+    EXPECT_EQ(calls, 1);
+    if (row == 0) {
+      EXPECT_EQ(result, "abcdefg");
+      EXPECT_EQ(exit_key, platform::keys::kNoKey);
+      EXPECT_EQ(term.Pending(), 2u);
+      continue;
+    }
+    EXPECT_EQ(result, "abcdefgh");
+    EXPECT_EQ(exit_key, platform::keys::kEnter);
+    EXPECT_EQ(RowText(s.mem, row, kFieldColumn, kFieldColumn + 4), "efgh ");
+    EXPECT_EQ(screen::CursorRow(s), row);
+    EXPECT_EQ(screen::CursorColumn(s), 14);
+    EXPECT_TRUE(s.mem.CursorVisible());
+  }
+}
+
 // A field for text of the book takes the codes from 128 up too, as the
 // typeable characters are taken; nothing else changes.
 TEST(EditLineTest, BookTextFieldsTakeTheCodesFrom128Up) {
@@ -161,7 +246,7 @@ TEST(EditLineTest, BookTextFieldsTakeTheCodesFrom128Up) {
       PushScript(term, c.keys);
       platform::Key exit_key;
       const std::string result =
-          screen::EditLine(s, kFieldColumn, kFieldRow, 10, c.value, exit_key, chars);
+          screen::EditLine(s, kFieldColumn, kFieldRow, 10, c.value, exit_key, {.chars = chars});
       EXPECT_EQ(result, book ? c.book_text : c.typeable);
       EXPECT_EQ(RowText(s.mem, kFieldRow, kFieldColumn, kFieldColumn + 9).substr(0, result.size()),
                 result);
@@ -254,6 +339,19 @@ TEST(PromptEditTest, PromptAndFieldColours) {
     EXPECT_EQ(RowAttrs(s.mem, 25, 1, 13), "C7C7C7C7C7C7C7C7C7C7C7C707");
     EXPECT_EQ(screen::ConsoleColour(s), 0xC7);
   }
+}
+
+// After a field that scrolls the prompt shows the start of the text, in
+// the field's cells only.
+TEST_F(EditorTest, PromptEditShowsTheStartOfALongAnswer) {
+  screen::WriteAt(s, 1, 25, 0x07, std::string(80, '.'));
+  screen::SetConsoleColour(s, 0x1F);
+  PushScript(term, "{End}ghijk{Enter}");
+  std::string value = "abcdef";
+  platform::Key exit_key;
+  screen::PromptEdit(s, 1, 25, 5, " Name: ", value, exit_key, {.most = 20});
+  EXPECT_EQ(value, "abcdefghijk");
+  EXPECT_EQ(RowText(s.mem, 25, 1, 13), " Name: abcde.");
 }
 
 TEST_F(EditorTest, PromptEditLeftWithEscShowsTheOfferedValue) {

@@ -147,5 +147,34 @@ TEST_F(WindowsTest, FillAreaOverTheWholeScreenGivesOneAttribute) {
   }
 }
 
+// FillArea is PaintArea, then the character written over the same cells
+// (RepeatChar of the width): a rectangle inside the screen, at its edges,
+// with columns off the screen (those cells fall in the rows beside it, as
+// in the PC's memory) and wider than the screen.
+TEST_F(WindowsTest, FillAreaIsPaintAreaThenTheCharacters) {
+  const struct {
+    const char* name;
+    int x1, y1, x2, y2;
+  } cases[] = {
+      {"inside", 10, 3, 30, 7},          {"one cell", 5, 5, 5, 5},
+      {"the corners", 1, 1, 80, 25},     {"column 0", 0, 4, 20, 6},
+      {"past column 80", 70, 4, 85, 6},  {"wider than the screen", 1, 2, 90, 3},
+      {"off the bottom", 1, 24, 80, 27}, {"empty", 30, 5, 29, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillWithPattern();
+    screen::FillArea(s, c.x1, c.y1, c.x2, c.y2, 14, 1, '#');
+    const std::vector<platform::Cell> filled = s.mem.cells();
+    FillWithPattern();
+    screen::PaintArea(s, c.x1, c.y1, c.x2, c.y2, 14, 1);
+    const std::string line = screen::RepeatChar(c.x2 - c.x1 + 1, '#');
+    for (int row = c.y1; row <= c.y2; ++row) screen::WriteCharsAt(s, c.x1, row, line);
+    for (int i = 0; i < s.mem.CellCount(); ++i) {
+      ASSERT_EQ(filled[static_cast<size_t>(i)], s.mem.Get(i)) << "cell " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace screen_test

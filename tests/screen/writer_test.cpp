@@ -206,7 +206,6 @@ TEST(VideoTest, ColourAndMonochromeTerminals) {
     EXPECT_EQ(screen::DetectAdapter(s), c.adapter);
     EXPECT_EQ(screen::IsColourScreen(s), c.colour_screen);
     EXPECT_EQ(s.VideoSegment, c.segment);
-    EXPECT_FALSE(s.SnowCheck);
     EXPECT_EQ(s.CursorTopLine, c.cursor_top);
     EXPECT_EQ(s.EditorMono, !c.colour_screen);
     screen::CursorOn(s);

@@ -1,6 +1,8 @@
 // The text search, run headless through the whole viewer: what F and R find,
 // where the match is shown and which cells are highlighted, the messages of a
 // miss, the range question, repetition with Enter, progress and Esc.
+#include "search/find.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -83,9 +85,30 @@ TEST(FindText, FoldsTheCaseOfAToZOnly) {
     ViewerHarness h(LinesBook({"first", c.stored, "last"}).Build());
     StartOnPage(h);
     Find(h, c.typed);
-    EXPECT_EQ(h.v.search.SearchText, c.typed);
-    EXPECT_EQ(h.v.search.ResumeLine, c.found ? 3 : 1);
+    EXPECT_EQ(h.run.search.SearchText, c.typed);
+    EXPECT_EQ(h.run.search.ResumeLine, c.found ? 3 : 1);
     EXPECT_EQ(h.clock.Sleeps(), c.found ? 0 : 1);
+  }
+}
+
+TEST(FindKeyIn, FoldsEveryByteWhereverItStands) {
+  // Every byte at every place of a line longer than two blocks of eight, so
+  // that it is folded inside a block and in the rest after the last block.
+  constexpr size_t kLength = 19;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<char>(b);
+    const char upper = b >= 'a' && b <= 'z' ? static_cast<char>(b - 32) : byte;
+    for (size_t at = 0; at < kLength; ++at) {
+      SCOPED_TRACE("byte " + std::to_string(b) + " at " + std::to_string(at));
+      std::string text(kLength, 'q');
+      text[at] = byte;
+      std::string want(kLength, 'Q');
+      want[at] = upper;
+      const std::string key(1, upper);
+      const int found = search::FindKeyIn(text, key);
+      ASSERT_EQ(text, want);
+      ASSERT_EQ(found, static_cast<int>(want.find(upper)) + 1);
+    }
   }
 }
 
@@ -99,10 +122,10 @@ TEST(RepeatSearch, CharactersFrom128UpMatchOnlyThemselves) {
                       .Build());
   StartOnPage(h);
   Find(h, "first");
-  h.v.search.SearchText = "\x84";
-  h.v.search.SearchKey = "\x84";
+  h.run.search.SearchText = "\x84";
+  h.run.search.SearchKey = "\x84";
   h.Type("r");
-  EXPECT_EQ(h.v.search.ResumeLine, 4);
+  EXPECT_EQ(h.run.search.ResumeLine, 4);
   EXPECT_EQ(support::AttrRuns(h.mem(), 4), "07*6 30*1 07*73");
 }
 
@@ -123,11 +146,11 @@ TEST(FindText, TakesTypedCharactersFrom128UpAndFindsThemExactly) {
     h.terminal.PushChar(kEnter);  // a global search
   });
   h.Type("fcaf\x82");
-  EXPECT_EQ(h.v.search.SearchText, "caf\x82");
-  EXPECT_EQ(h.v.search.ResumeLine, 3);
+  EXPECT_EQ(h.run.search.SearchText, "caf\x82");
+  EXPECT_EQ(h.run.search.ResumeLine, 3);
   EXPECT_EQ(support::AttrRuns(h.mem(), 3), "07*2 30*4 07*74");
   h.Type("r");  // not the capital, whose accent is another code
-  EXPECT_EQ(h.v.search.ResumeLine, 5);
+  EXPECT_EQ(h.run.search.ResumeLine, 5);
 }
 
 TEST(FindText, FindsTextAcrossTwoFragmentsButNotAcrossLines) {
@@ -135,13 +158,13 @@ TEST(FindText, FindsTextAcrossTwoFragmentsButNotAcrossLines) {
   ViewerHarness h(LinesBook({"first", "x\x8B\x8Ey", "abc", "def"}).Build());
   StartOnPage(h);
   Find(h, "ons o");
-  EXPECT_EQ(h.v.search.ResumeLine, 3);
+  EXPECT_EQ(h.run.search.ResumeLine, 3);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 3), "xations of y");
   EXPECT_EQ(support::AttrRuns(h.mem(), 3), "07*4 30*5 07*71");
 
   Find(h, "cd");
   EXPECT_EQ(h.clock.Sleeps(), 1);
-  EXPECT_EQ(h.v.search.ResumeLine, 3);
+  EXPECT_EQ(h.run.search.ResumeLine, 3);
 }
 
 TEST(FindText, ShowsTheMatchTenLinesBelowTheTop) {
@@ -186,8 +209,8 @@ TEST(FindText, HighlightsExactlyTheShownCharacters) {
        "bold\x05 word",
        "word", "bold word", "0E*4 07*1 30*4 07*71"},
       {"a tab is eight columns", 0, 0, "\tword", "word", "        word", "07*8 30*4 07*68"},
-      {"cells beyond column 80 are left alone", 5, 0, std::string(72, 'a') + "word", "word",
-       "     " + std::string(72, 'a') + "wor", "07*77 30*3"},
+      {"a match past column 80 is scrolled into view", 5, 0, std::string(72, 'a') + "word", "word",
+       "\xAE   " + std::string(72, 'a') + "word", "07*76 30*4"},
       {"drawing line from column 1", 5, 0, std::string("\0W\1O\1R\1D\1", 9), "word", "WORD",
        "30*4 07*76"},
       {"scrolled sideways", 5, 3, "see the word", "word", "\xAE see the word", "07*10 30*4 07*66"},
@@ -198,11 +221,85 @@ TEST(FindText, HighlightsExactlyTheShownCharacters) {
     StartOnPage(h);
     for (int i = 0; i < c.side_scroll; ++i) h.Press(platform::keys::kRight.code, true);
     Find(h, c.typed);
-    ASSERT_EQ(h.v.search.ResumeLine, 3);
+    ASSERT_EQ(h.run.search.ResumeLine, 3);
     EXPECT_EQ(support::RowTextTrimmed(h.mem(), 3), c.shown);
     EXPECT_EQ(support::AttrRuns(h.mem(), 3), c.runs);
     EXPECT_EQ(support::AttrRuns(h.mem(), 4), "07*80");
   }
+}
+
+// A match that the sideways scroll keeps out of view, wholly or in part, is
+// brought into it with the smallest change of SideScroll (back to 0 when
+// the unscrolled page shows it); a match in view leaves SideScroll alone.
+TEST(FindText, ScrollsSidewaysUntilTheMatchIsShown) {
+  const std::string long_text = "a text of thirty-seven characters ...";
+  struct Case {
+    const char* name;
+    uint8_t margin;
+    int steps;  // Tab presses: eight columns each
+    std::string stored;
+    std::string typed;
+    int side_scroll;   // afterwards
+    int column;        // where the match's first cell stands then
+    std::string runs;  // attributes of row 3
+  };
+  const std::vector<Case> cases = {
+      {"left of the shown columns, shown from the margin", 5, 6, "see the word", "word", 0, 14,
+       "07*13 30*4 07*63"},
+      {"left, and too far right for the margin", 0, 6, std::string(44, '.') + long_text, long_text,
+       43, 2, "07*1 30*37 07*42"},
+      {"beyond the shown columns", 0, 6, std::string(139, '.') + "word", "word", 63, 77,
+       "07*76 30*4"},
+      {"beyond, where the line goes on past column 80", 0, 6,
+       std::string(139, '.') + "word" + std::string(20, '.'), "word", 64, 76, "07*75 30*4 07*1"},
+      {"beyond an unscrolled page", 0, 0, std::string(89, 'a') + "word", "word", 13, 77,
+       "07*76 30*4"},
+      {"in view: the scroll stays", 0, 6, std::string(99, '.') + "word" + std::string(50, '.'),
+       "word", 48, 52, "07*51 30*4 07*25"},
+      {"under the shift mark in column 1", 0, 6, std::string(48, '.') + long_text, long_text, 47, 2,
+       "07*1 30*37 07*42"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(LinesBook({"first", c.stored, "after"}).Margin(c.margin).Build());
+    StartOnPage(h);
+    for (int i = 0; i < c.steps; ++i) h.Press(platform::keys::kTab);
+    ASSERT_EQ(h.v.state.SideScroll, 8 * c.steps);
+    Find(h, c.typed);
+    ASSERT_EQ(h.run.search.ResumeLine, 3);
+    EXPECT_EQ(int{h.v.state.SideScroll}, c.side_scroll);
+    const int length = static_cast<int>(c.typed.size());
+    EXPECT_EQ(support::RowText(h.mem(), 3, c.column, c.column + length - 1), c.typed);
+    EXPECT_EQ(support::AttrRuns(h.mem(), 3), c.runs);
+    // The other lines are drawn with the same scroll.
+    EXPECT_EQ(support::RowText(h.mem(), 2, 1, 1) == "\xAE", c.side_scroll > 0);
+  }
+}
+
+// A match wider than the screen (a text set longer than the prompt's field)
+// shows its start; the cells it would take beyond column 80 are left alone.
+TEST(RepeatSearch, AMatchWiderThanTheScreenShowsItsStart) {
+  ViewerHarness h(LinesBook({"first", std::string(100, 'b') + "c", "after"}).Margin(5).Build());
+  StartOnPage(h);
+  Find(h, "first");
+  h.run.search.SearchText = std::string(100, 'b');
+  h.run.search.SearchKey = std::string(100, 'B');
+  h.Type("r");
+  ASSERT_EQ(h.run.search.ResumeLine, 3);
+  EXPECT_EQ(int{h.v.state.SideScroll}, 4);
+  EXPECT_EQ(support::RowText(h.mem(), 3), "\xAE" + std::string(78, 'b') + "\xAF");
+  EXPECT_EQ(support::AttrRuns(h.mem(), 3), "07*1 30*79");
+  EXPECT_EQ(support::AttrRuns(h.mem(), 4), "07*80");
+}
+
+TEST(FindText, AMatchInTheHiddenLinkTextKeepsTheScroll) {
+  ViewerHarness h(LinesBook({"first", "[X:pic.exe] see", "after"}).Build());
+  StartOnPage(h);
+  for (int i = 0; i < 6; ++i) h.Press(platform::keys::kTab);
+  Find(h, "pic");
+  ASSERT_EQ(h.run.search.ResumeLine, 3);
+  EXPECT_EQ(int{h.v.state.SideScroll}, 48);
+  EXPECT_EQ(support::AttrRuns(h.mem(), 3), "07*80");
 }
 
 TEST(RepeatSearch, GoesOnAfterTheLineOfTheLastMatch) {
@@ -213,14 +310,14 @@ TEST(RepeatSearch, GoesOnAfterTheLineOfTheLastMatch) {
   Find(h, "word");
   EXPECT_EQ(support::AttrRuns(h.mem(), 2), "30*4 07*76");  // the first occurrence only
   h.Type("r");
-  EXPECT_EQ(h.v.search.ResumeLine, 4);
+  EXPECT_EQ(h.run.search.ResumeLine, 4);
   EXPECT_EQ(support::AttrRuns(h.mem(), 2), "07*80");
   EXPECT_EQ(support::AttrRuns(h.mem(), 4), "07*2 30*4 07*74");
   // Nothing after the last line of the range: the scan does nothing.
   h.Type("r");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, Centred("- Repeat (global) search unsuccessful -"));
-  EXPECT_EQ(h.v.search.ResumeLine, 4);
+  EXPECT_EQ(h.run.search.ResumeLine, 4);
   EXPECT_EQ(support::AttrRuns(h.mem(), 4), "07*2 30*4 07*74");  // the page as it was
   EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");
 }
@@ -229,14 +326,14 @@ TEST(RepeatSearch, StartsAfterTheLastMatchNotAfterAMiss) {
   ViewerHarness h(LinesBook({"word", "x", "word", "y"}).Build());
   StartOnPage(h);
   Find(h, "word");
-  EXPECT_EQ(h.v.search.ResumeLine, 2);
+  EXPECT_EQ(h.run.search.ResumeLine, 2);
   Find(h, "zzz");  // a miss over the whole book
-  EXPECT_EQ(h.v.search.ResumeLine, 2);
+  EXPECT_EQ(h.run.search.ResumeLine, 2);
   Find(h, "word", kEsc);  // the new text, but no search
-  EXPECT_EQ(h.v.search.SearchKey, "WORD");
-  EXPECT_EQ(h.v.search.ResumeLine, 2);
+  EXPECT_EQ(h.run.search.SearchKey, "WORD");
+  EXPECT_EQ(h.run.search.ResumeLine, 2);
   h.Type("r");
-  EXPECT_EQ(h.v.search.ResumeLine, 4);
+  EXPECT_EQ(h.run.search.ResumeLine, 4);
   EXPECT_EQ(support::AttrRuns(h.mem(), 4), "30*4 07*76");
 }
 
@@ -279,7 +376,7 @@ TEST(FindText, KeysPressedDuringTheMessageStayQueued) {
   Find(h, "zzz");
   EXPECT_EQ(h.clock.Sleeps(), 1);
   EXPECT_EQ(h.v.state.TopLine, 2);  // Down, read by the key loop after the message
-  EXPECT_FALSE(h.v.search.EnterRepeats);
+  EXPECT_FALSE(h.run.search.EnterRepeats);
 }
 
 TEST(FindText, AnEmptyTextFindsNothingAndIsNotRepeated) {
@@ -287,10 +384,10 @@ TEST(FindText, AnEmptyTextFindsNothingAndIsNotRepeated) {
   StartOnPage(h);
   Find(h, "");
   EXPECT_EQ(h.clock.Sleeps(), 1);
-  EXPECT_TRUE(h.v.search.EnterRepeats);
+  EXPECT_TRUE(h.run.search.EnterRepeats);
   h.Type(std::string(1, kEnter) + "r");
   EXPECT_EQ(h.clock.Sleeps(), 1);
-  EXPECT_EQ(h.v.search.ResumeLine, 1);
+  EXPECT_EQ(h.run.search.ResumeLine, 1);
 }
 
 TEST(FindText, EnterRepeatsUntilAnotherKey) {
@@ -302,12 +399,12 @@ TEST(FindText, EnterRepeatsUntilAnotherKey) {
   EXPECT_EQ(h.v.state.TopLine, 20);
   h.Type(std::string(1, kEnter));
   EXPECT_EQ(h.v.state.TopLine, 50);
-  EXPECT_EQ(h.v.search.ResumeLine, 61);
+  EXPECT_EQ(h.run.search.ResumeLine, 61);
   h.Press(platform::keys::kDown.code, true);
   EXPECT_EQ(h.v.state.TopLine, 51);
   h.Type(std::string(1, kEnter));
   EXPECT_EQ(h.v.state.TopLine, 51);
-  EXPECT_EQ(h.v.search.ResumeLine, 61);
+  EXPECT_EQ(h.run.search.ResumeLine, 61);
   h.Type("r");
   EXPECT_EQ(h.v.state.TopLine, 80);
 }
@@ -317,13 +414,13 @@ TEST(FindText, EscAtTheTextPromptChangesNothingButTheRepetition) {
   StartOnPage(h);
   Find(h, "word");
   h.Type(std::string("fother") + kEsc);
-  EXPECT_EQ(h.v.search.SearchText, "word");
-  EXPECT_EQ(h.v.search.SearchKey, "WORD");
-  EXPECT_FALSE(h.v.search.EnterRepeats);
-  EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kEsc);
-  EXPECT_EQ(h.v.search.ResumeLine, 2);
+  EXPECT_EQ(h.run.search.SearchText, "word");
+  EXPECT_EQ(h.run.search.SearchKey, "WORD");
+  EXPECT_FALSE(h.run.search.EnterRepeats);
+  EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");  // no range question after Esc
+  EXPECT_EQ(h.run.search.ResumeLine, 2);
   h.Type(std::string(1, kEnter));
-  EXPECT_EQ(h.v.search.ResumeLine, 2);
+  EXPECT_EQ(h.run.search.ResumeLine, 2);
 }
 
 TEST(FindText, RemembersTheRangeAnswerAndSharesTheRange) {
@@ -339,7 +436,7 @@ TEST(FindText, RemembersTheRangeAnswerAndSharesTheRange) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, Centred("- Local search unsuccessful -"));
   EXPECT_EQ(h.v.state.OutputRange, (manuscript::LineRange{1, 10}));
-  EXPECT_FALSE(h.v.search.GlobalSearch);
+  EXPECT_FALSE(h.run.search.GlobalSearch);
 
   h.WhenWaiting([&] {
     EXPECT_EQ(support::RowText(h.mem(), 25, 1, 31), " <G>lobal or <L>ocal search? L ");
@@ -352,15 +449,44 @@ TEST(FindText, RemembersTheRangeAnswerAndSharesTheRange) {
   h.Type(std::string("fword") + kEnter);
   EXPECT_EQ(messages.size(), 1u);  // no search after Esc
   EXPECT_FALSE(h.mem().CursorVisible());
-  EXPECT_TRUE(h.v.search.EnterRepeats);
+  EXPECT_TRUE(h.run.search.EnterRepeats);
 
   h.Press(platform::keys::kPgDn.code, true);  // TopLine 23: section C
   Find(h, "word", kEsc);
   EXPECT_EQ(h.v.state.OutputRange, (manuscript::LineRange{21, 30}));  // worked out after Esc
   Find(h, "word", 'g');
   EXPECT_EQ(h.v.state.OutputRange, (manuscript::LineRange{1, 30}));
-  EXPECT_EQ(h.v.search.ResumeLine, 26);
-  EXPECT_TRUE(h.v.search.GlobalSearch);
+  EXPECT_EQ(h.run.search.ResumeLine, 26);
+  EXPECT_TRUE(h.run.search.GlobalSearch);
+}
+
+// The text prompt and the range question own the bottom row: beside them
+// stands nothing of the status line, whose words they would cut.
+TEST(FindText, ThePromptsShowNothingOfTheStatusLine) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"text prompt", "f", " Text to find: "},
+      {"range question", "fword\r", " <G>lobal or <L>ocal search? G "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(LongBook(40, {30}, "word").Build());
+    StartOnPage(h);
+    bool asked = false;
+    h.WhenWaiting([&] {
+      asked = true;
+      EXPECT_EQ(support::RowText(h.mem(), 25), c.shown + std::string(80 - c.shown.size(), ' '));
+      EXPECT_EQ(support::AttrRuns(h.mem(), 25), "1F*80");
+      h.terminal.PushChar(kEsc);
+    });
+    h.Type(c.keys);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");  // the status line is back
+  }
 }
 
 TEST(FindText, ShowsProgressAndLooksForEscEveryEightiethLine) {
@@ -381,6 +507,45 @@ TEST(FindText, ShowsProgressAndLooksForEscEveryEightiethLine) {
   EXPECT_EQ(rows[1], " Searching (  8%) ");  // line 160: 79 of 1000 lines done at line 80
   EXPECT_EQ(rows[2], " Searching ( 16%) ");
   EXPECT_EQ(h.v.state.TopLine, 989);
+}
+
+TEST(FindText, LooksAtTheKeyboardOnlyOnceTwentyMillisecondsHavePassed) {
+  struct Case {
+    const char* name;
+    int step_ms;  // the time between two looks at the clock
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      // Lines 320, 640 and 960: 20 ms after the start and after each look.
+      {"5 ms between looks", 5, {" Searching (    ) ", " Searching ( 32%) ", " Searching ( 64%) "}},
+      // Every 80th line, each showing the figure of the look before.
+      {"20 ms between looks",
+       20,
+       {" Searching (    ) ", " Searching (  8%) ", " Searching ( 16%) ", " Searching ( 24%) ",
+        " Searching ( 32%) ", " Searching ( 40%) ", " Searching ( 48%) ", " Searching ( 56%) ",
+        " Searching ( 64%) ", " Searching ( 72%) ", " Searching ( 80%) ", " Searching ( 88%) "}},
+      {"a scan faster than 20 ms", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(LongBook(1000, {999}, "word").Build());
+    StartOnPage(h);
+    h.clock.look_step_ms = c.step_ms;
+    std::vector<std::string> rows;
+    std::function<void()> record = [&] {
+      const std::string row = support::RowText(h.mem(), 25, 1, 18);
+      if (!row.starts_with(" Searching (")) return;  // the scan is over
+      rows.push_back(row);
+      h.WhenWaiting(record);
+    };
+    h.WhenWaiting([&] {
+      h.terminal.PushChar(kEnter);  // a global search
+      h.WhenWaiting(record);
+    });
+    h.Type("fword\r");
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(h.v.state.TopLine, 989);
+  }
 }
 
 TEST(FindText, EscDuringTheScanGoesBackToThePage) {
@@ -407,7 +572,7 @@ TEST(FindText, EscDuringTheScanGoesBackToThePage) {
     EXPECT_EQ(h.clock.Sleeps(), 0);
     if (c.abandoned) {
       EXPECT_EQ(h.v.state.TopLine, 2);
-      EXPECT_EQ(h.v.search.ResumeLine, 1);
+      EXPECT_EQ(h.run.search.ResumeLine, 1);
       EXPECT_EQ(support::ScreenText(h.mem(), 1, 25), page);
     } else {
       EXPECT_EQ(h.v.state.TopLine, 989);

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "viewer/key_loop.h"
+#include "app/key_loop.h"
+#include "app/swap_image.h"
 #include "viewer/startup.h"
 
 namespace support {
@@ -21,7 +22,9 @@ ViewerHarness::ViewerHarness(std::vector<uint8_t> image, ViewerSetup setup)
                os.ems},
       book(manuscript::Open(block)),
       screen(terminal),
-      v{book, screen, services, std::move(setup.args)} {
+      run{{book, screen, services, std::move(setup.args)}},
+      v(run.core),
+      state_image(app::StateImageOf(run)) {
   terminal.SetColumns(setup.columns);
   screen::InitToolkit(screen);
   terminal.on_empty = [this](platform::HeadlessTerminal&) {
@@ -38,7 +41,7 @@ void ViewerHarness::WhenWaiting(std::function<void()> then) {
 
 bool ViewerHarness::Start() {
   try {
-    viewer::RunViewer(v);
+    app::RunViewer(run);
   } catch (const platform::ScriptExhausted&) {
   }
   return Ended();
@@ -61,7 +64,7 @@ bool ViewerHarness::Type(std::string_view keys) {
 bool ViewerHarness::RunKeys() {
   if (Ended()) return true;
   try {
-    viewer::KeyLoop(v);
+    app::KeyLoop(run);
     if (!Ended()) viewer::Shutdown(v);
   } catch (const platform::ScriptExhausted&) {
   }

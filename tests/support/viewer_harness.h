@@ -3,7 +3,7 @@
 //   support::ViewerHarness h(support::BookBuilder().Lines(100, "text").Build());
 //   h.Start();                       // start-up and the first screen
 //   h.Press(platform::keys::kEnd);   // queued keys, then the key loop runs
-//   EXPECT_EQ(h.v.state.TopLine, 78);
+//   EXPECT_EQ(h.v.state.TopLine, 78);       // h.v: the viewer core of h.run
 //   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "text");
 //
 // Start runs RunViewer until it waits for a key that the script does not
@@ -11,7 +11,8 @@
 // Press and Type queue keys and run the key loop on them in the same way,
 // as often as a test likes; when the loop ends by Q the harness ends the run
 // with Shutdown, as RunViewer does. The grid, the cursor and every part of
-// the viewer state can be looked at in between.
+// the run's state (h.run.search, h.run.output, ...) can be looked at in
+// between.
 //
 // A run that finds the script empty in the middle of a command (a prompt, a
 // question, a window) is cut off there; to look at the screen while the
@@ -27,11 +28,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run.h"
+#include "launch/launcher.h"
 #include "manuscript/manuscript.h"
 #include "platform/headless/headless.h"
 #include "platform/screen_memory.h"
 #include "screen/screen.h"
-#include "viewer/viewer.h"
 
 namespace support {
 
@@ -76,7 +78,10 @@ class ViewerHarness {
   platform::Services services;  // the twins', or the real output services given
   manuscript::Manuscript book;
   screen::Screen screen;
-  viewer::Viewer v;
+  app::Run run;
+  viewer::Viewer& v;
+  // The run's state as the launcher swaps it (app::StateImageOf).
+  launch::StateImage state_image;
 
  private:
   std::function<void()> waiting_;

@@ -95,7 +95,7 @@ TEST(Quit, CtrlCDuringAWholeBookSearchReleasesWhatTheCommandHolds) {
   bool went_on = false;
   auto command = [&](viewer::Viewer& v) {
     const HeldResource resource(held);
-    search::FindText(v);
+    search::FindText(v, h.run.search);
     if (viewer::RunIsOver(v)) return;
     went_on = true;
   };

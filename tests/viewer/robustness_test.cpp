@@ -144,7 +144,7 @@ TEST(Resize, DuringAPromptWaitsForTheKeyLoop) {
   h.terminal.PushChar('a');
   h.terminal.PushResize(30);
   h.terminal.PushChar(13);
-  EXPECT_EQ(viewer::PromptLine(h.v, "Text to find: ", ""), "a");
+  EXPECT_EQ(viewer::PromptLine(h.v, "Text to find: ", "").text, "a");
   EXPECT_EQ(h.v.state.ScreenRows, 25);
   EXPECT_TRUE(h.screen.resize_pending);
   h.RunKeys();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "books.h"
-#include "search/menu_layout.h"
+#include "menu/menu_layout.h"
 #include "support/screen_text.h"
 #include "support/viewer_harness.h"
 
@@ -71,7 +71,7 @@ TEST(SizeNotice, RowsNeededFollowTheSectionMenu) {
   for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 15}, Case{16, 24}, Case{32, 24},
                        Case{48, 23}, Case{200, 25}}) {
     SCOPED_TRACE(c.names);
-    EXPECT_EQ(search::MenuRows(c.names), c.rows);
+    EXPECT_EQ(menu::MenuRows(c.names), c.rows);
   }
 }
 

@@ -124,8 +124,8 @@ TEST(StartUp, BooksWithoutAMenuStartOnTheFirstPage) {
     EXPECT_EQ(support::RowText(h.mem(), 1, 1, 8), "Numbered");
     EXPECT_FALSE(h.mem().CursorVisible());
     EXPECT_TRUE(h.mem().bright_background);
-    EXPECT_TRUE(h.v.search.GlobalSearch);
-    EXPECT_EQ(h.v.search.ResumeLine, 1);
+    EXPECT_TRUE(h.run.search.GlobalSearch);
+    EXPECT_EQ(h.run.search.ResumeLine, 1);
     EXPECT_EQ(h.v.state.TopLine, 1);
   }
 }

@@ -17,6 +17,7 @@
 #include "makebook/image/check.h"
 #include "makebook/image/image.h"
 #include "makebook/image/import.h"
+#include "makebook/image/strip.h"
 #include "makebook/source/diagnostics.h"
 #include "makebook/source/source.h"
 #include "makebook/source/source_encoding.h"
@@ -232,7 +233,7 @@ int Bind(Context& c, std::span<const uint8_t> block) {
     FileError(c, viewer, "cannot serve as the viewer to copy: it " + place.error);
     return kExitBadInput;
   }
-  return Write(c, BindBlock(*program, place.offset, block), ProgramMode(viewer));
+  return Write(c, StripSymbols(BindBlock(*program, place.offset, block)), ProgramMode(viewer));
 }
 
 // The summary goes with the reports, unless the book itself went there (to
@@ -318,7 +319,8 @@ int RunConvert(Context& c) {
 int RunHtml(Context& c) {
   std::optional<Bytes> block = BlockOfInput(c);
   if (!block) return kExitBadInput;
-  if (!AllowsFileOutput(*block)) {
+  // A web page of the book is made only when it allows output to a file.
+  if (!manuscript::AllowsFileOutput(manuscript::Open(*block))) {
     FileError(c, c.options.input,
               "the book allows no output to a file, so makebook makes no web page of it");
     return kExitBadInput;

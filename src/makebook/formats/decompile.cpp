@@ -81,10 +81,9 @@ void PutSettings(Writer& w, const manuscript::Manuscript& m) {
   PutNumber(w, "menu-style", manuscript::MenuStyle(m), 1, 255);
   PutNumber(w, "colours", manuscript::ColourScheme(m), 0, kMostColours);
   PutNumber(w, "margin", manuscript::LeftMargin(m), 0, kMostMargin);
-  static constexpr std::string_view kOutputs[] = {"none", "print", "file"};
-  const uint8_t output = manuscript::OutputPermission(m);
-  // Values above 3 allow nothing, as "none" does.
-  if (output != 3) Put(w, ".output " + std::string(kOutputs[output < 3 ? output : 0]));
+  const bool print = manuscript::AllowsPrinting(m);
+  const bool file = manuscript::AllowsFileOutput(m);
+  if (!print || !file) Put(w, std::string(".output ") + (print ? "print" : file ? "file" : "none"));
   for (int i = 1; i <= manuscript::InfoLineCount(m); ++i) {
     PutField(w, "info", manuscript::InfoLine(m, i));
   }

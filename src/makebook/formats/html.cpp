@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codepage/vga_palette.h"
+#include "makebook/formats/page_notes.h"
 #include "makebook/source/utf8.h"
 #include "manuscript/colour_schemes.h"
 #include "manuscript/line_decoding.h"
@@ -25,63 +26,57 @@ std::string CssColour(int pc_colour) {
   return text.data();
 }
 
-using Row = std::vector<PageCell>;
+// A cell of the page: what the viewer shows there, and whether it is
+// underlined text, as the text of a link from Markdown is.
+struct ShownCell {
+  PageCell shown;
+  bool underlined = false;
+};
+using Row = std::vector<ShownCell>;
 
-uint8_t AttrOf(const Scheme& s, uint8_t code) {
-  switch (code) {
-    case manuscript::kBoldOn:
+uint8_t AttrOf(const Scheme& s, manuscript::Emphasis emphasis) {
+  switch (emphasis) {
+    case manuscript::Emphasis::kBold:
       return s.bold;
-    case manuscript::kItalicOn:
+    case manuscript::Emphasis::kItalic:
       return s.italic;
-    case manuscript::kUnderlineOn:
+    case manuscript::Emphasis::kUnderline:
       return s.underline;
-    default:
-      return s.normal;
+    case manuscript::Emphasis::kNormal:
+      break;
   }
-}
-
-// Where the shown text of a text line begins: after "-C-", or after the
-// first "]" of a link (at the line end when there is none).
-uint32_t SkipHiddenPrefix(const manuscript::Manuscript& m, uint32_t p) {
-  const auto at = [&](uint32_t q) { return manuscript::TextByte(m, q); };
-  if (at(p) == '-' && at(p + 1) == 'C' && at(p + 2) == '-') return p + 3;
-  if (at(p) != '[' || at(p + 1) != 'X') return p;
-  uint32_t q = p + 2;
-  while (at(q) != manuscript::layout::kLineEnd && at(q) != ']') ++q;
-  return at(q) == ']' ? q + 1 : q;
+  return s.normal;
 }
 
 // Line n as the viewer shows it, whole (the screen shows 80 columns of it).
-Row ShownLine(manuscript::Manuscript& m, const Scheme& s, uint16_t n) {
+Row ShownLine(const manuscript::Manuscript& m, const Scheme& s, uint16_t n) {
+  using Kind = manuscript::ShownItem::Kind;
   Row row;
-  uint16_t p = manuscript::LineStart(m, manuscript::SelectTextBlock(m, n));
-  const bool raw =
-      manuscript::DictionaryUsed(m) && manuscript::TextByte(m, p) == manuscript::kRawMarker;
-  if (raw) ++p;
-  const manuscript::LineKind kind = manuscript::ClassifyLine(m, p);
-  if (manuscript::IsDrawing(kind)) {
-    ++p;
-    while (const auto run = manuscript::DecodeRun(m, p, kind, s.normal)) {
-      row.insert(row.end(), run->count, PageCell{run->ch, run->attr});
+  manuscript::ForEachShownItem(m, n, s.normal, [&](const manuscript::ShownItem& item) {
+    const uint8_t attr = AttrOf(s, item.emphasis);
+    const bool underlined = item.emphasis == manuscript::Emphasis::kUnderline;
+    switch (item.kind) {
+      case Kind::kText:
+      case Kind::kFragment:
+        for (char c : item.text) row.push_back({{static_cast<uint8_t>(c), attr}, underlined});
+        break;
+      case Kind::kMargin:
+        row.insert(row.end(), static_cast<size_t>(item.columns), ShownCell{{' ', attr}});
+        break;
+      case Kind::kTabBlanks:
+      case Kind::kFormFeedBlank:
+        row.insert(row.end(), static_cast<size_t>(item.columns),
+                   ShownCell{{' ', attr}, underlined});
+        break;
+      case Kind::kRun:
+        row.insert(row.end(), item.run.count, ShownCell{{item.run.ch, item.run.attr}});
+        break;
+      case Kind::kPageBreak:
+      case Kind::kEmphasis:
+        break;
     }
-    return row;
-  }
-  const bool fragments = manuscript::DictionaryUsed(m) && !raw;
-  row.assign(manuscript::LeftMargin(m), PageCell{' ', s.normal});
-  uint8_t attr = s.normal;
-  for (uint32_t q = SkipHiddenPrefix(m, p);; ++q) {
-    const uint8_t b = manuscript::TextByte(m, q);
-    if (b == manuscript::layout::kLineEnd) break;
-    if (manuscript::IsEmphasisCode(b)) {
-      attr = AttrOf(s, b);
-    } else if (b == manuscript::kTab) {
-      row.insert(row.end(), 8, PageCell{' ', attr});
-    } else if (fragments && manuscript::IsFragmentCode(b)) {
-      for (char f : manuscript::Fragment(b)) row.push_back({static_cast<uint8_t>(f), attr});
-    } else if (b != manuscript::kPageBreakMark) {
-      row.push_back({b == manuscript::kFormFeed ? uint8_t{' '} : b, attr});
-    }
-  }
+    return true;
+  });
   return row;
 }
 
@@ -115,22 +110,45 @@ std::string AttrClass(uint8_t attr) {
   return std::string("a") + kDigits[attr >> 4] + kDigits[attr & 15];
 }
 
-std::string RowHtml(const Row& row, uint8_t normal, std::set<uint8_t>& used) {
+// Cells begin..end of a row, a span for each run of one attribute.
+std::string Runs(const Row& row, size_t begin, size_t end, uint8_t normal,
+                 std::set<uint8_t>& used) {
   std::string out;
-  for (size_t i = 0; i < row.size();) {
-    size_t end = i;
-    while (end < row.size() && row[end].attr == row[i].attr) ++end;
+  for (size_t i = begin; i < end;) {
+    const uint8_t attr = row[i].shown.attr;
     std::string text;
-    for (size_t k = i; k < end; ++k) text.push_back(static_cast<char>(row[k].ch));
-    if (row[i].attr == normal) {
+    for (; i < end && row[i].shown.attr == attr; ++i)
+      text.push_back(static_cast<char>(row[i].shown.ch));
+    if (attr == normal) {
       out += Escaped(text);
     } else {
-      used.insert(row[i].attr);
-      out += "<span class=\"" + AttrClass(row[i].attr) + "\">" + Escaped(text) + "</span>";
+      used.insert(attr);
+      out += "<span class=\"" + AttrClass(attr) + "\">" + Escaped(text) + "</span>";
     }
-    i = end;
   }
-  return out + "\n";
+  return out;
+}
+
+std::string AnchorTag(const PageAnchor& a) {
+  std::string out = "<a";
+  if (!a.id.empty()) out += " id=\"" + a.id + "\"";
+  if (!a.href.empty()) out += " href=\"" + Escaped(a.href) + "\"";
+  return out + ">";
+}
+
+// A row with the anchors on it, in their order.
+std::string RowHtml(const Row& row, std::span<const PageAnchor> anchors, uint8_t normal,
+                    std::set<uint8_t>& used) {
+  std::string out;
+  size_t at = 0;
+  for (const PageAnchor& a : anchors) {
+    const size_t end = std::min(a.end, row.size());
+    if (a.begin < at || a.begin >= end) continue;
+    out += Runs(row, at, a.begin, normal, used) + AnchorTag(a) +
+           Runs(row, a.begin, end, normal, used) + "</a>";
+    at = end;
+  }
+  return out + Runs(row, at, row.size(), normal, used) + "\n";
 }
 
 std::string Style(const std::set<uint8_t>& used, const Scheme& s) {
@@ -156,28 +174,45 @@ std::string SectionId(int i) {
   return "section-" + std::to_string(i);
 }
 
-// Lines first to last in a <pre>. HTML drops a newline right after the open
-// tag, so one is written there: the first line stays whole when it is empty
-// (at margin 0 it is nothing but its newline).
-std::string Lines(manuscript::Manuscript& m, const Scheme& s, uint32_t first, uint32_t last,
-                  std::set<uint8_t>& used) {
-  std::string out = "<pre>\n";
+NoteRow NoteRowOf(const Row& row) {
+  NoteRow out;
+  for (const ShownCell& c : row) {
+    out.text.push_back(static_cast<char>(c.shown.ch));
+    out.underlined.push_back(c.underlined);
+  }
+  return out;
+}
+
+// Lines first to last in a <pre>, with the links of their notes (ids
+// starting with prefix). HTML drops a newline right after the open tag, so
+// one is written there: the first line stays whole when it is empty (at
+// margin 0 it is nothing but its newline).
+std::string Lines(const manuscript::Manuscript& m, const Scheme& s, uint32_t first, uint32_t last,
+                  const std::string& prefix, std::set<uint8_t>& used) {
+  std::vector<Row> rows;
+  std::vector<NoteRow> texts;
   for (uint32_t n = first; n <= last; ++n) {
-    out += RowHtml(ShownLine(m, s, static_cast<uint16_t>(n)), s.normal, used);
+    rows.push_back(ShownLine(m, s, static_cast<uint16_t>(n)));
+    texts.push_back(NoteRowOf(rows.back()));
+  }
+  const std::vector<PageAnchor> anchors = NoteAnchors(texts, prefix);
+  std::string out = "<pre>\n";
+  auto a = anchors.begin();
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const auto from = a;
+    while (a != anchors.end() && a->row == r) ++a;
+    out += RowHtml(rows[r], std::span(from, a), s.normal, used);
   }
   return out + "</pre>\n";
 }
 
 }  // namespace
 
-bool AllowsFileOutput(std::span<const uint8_t> block) {
-  const uint8_t permission = manuscript::OutputPermission(manuscript::Open(block));
-  return permission == 2 || permission == 3;
-}
-
 std::vector<PageCell> PageLine(std::span<const uint8_t> block, uint16_t n) {
   manuscript::Manuscript m = manuscript::Open(block);
-  return ShownLine(m, SchemeOf(m), n);
+  std::vector<PageCell> out;
+  for (const ShownCell& c : ShownLine(m, SchemeOf(m), n)) out.push_back(c.shown);
+  return out;
 }
 
 std::string BookPage(std::span<const uint8_t> block) {
@@ -195,7 +230,7 @@ std::string BookPage(std::span<const uint8_t> block) {
   std::string body;
   const uint32_t first_section = sections > 0 ? manuscript::SectionStart(m, 1) : line_count + 1u;
   if (first_section > 1)
-    body += Lines(m, s, 1, std::min<uint32_t>(first_section - 1, line_count), used);
+    body += Lines(m, s, 1, std::min<uint32_t>(first_section - 1, line_count), "top-", used);
   if (sections > 0) contents = "<nav><h2>Contents</h2>\n<ol>\n";
   for (int i = 1; i <= sections; ++i) {
     const std::string name = Escaped(manuscript::SectionName(m, i));
@@ -203,7 +238,8 @@ std::string BookPage(std::span<const uint8_t> block) {
     const uint32_t first = manuscript::SectionStart(m, i);
     const uint32_t last = i < sections ? manuscript::SectionStart(m, i + 1) - 1u : line_count;
     body += "<section><h2 id=\"" + SectionId(i) + "\">" + name + "</h2>\n";
-    body += Lines(m, s, first, std::min<uint32_t>(last, line_count), used) + "</section>\n";
+    body += Lines(m, s, first, std::min<uint32_t>(last, line_count), SectionId(i) + "-", used) +
+            "</section>\n";
   }
   if (sections > 0) contents += "</ol></nav>\n";
   const std::string title =

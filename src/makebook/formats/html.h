@@ -10,10 +10,6 @@
 
 namespace makebook {
 
-// Whether the block's output permission lets the reader send text to a file
-// (2 or 3); a web page of the book is made only then.
-bool AllowsFileOutput(std::span<const uint8_t> block);
-
 // Line n as the page shows it: all of it, as the viewer draws it before any
 // sideways scrolling (code page 437 codes, and the attributes of the book's
 // colour scheme on a colour screen).

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "makebook/formats/nesting.h"
+#include "makebook/formats/raw_html.h"
 #include "makebook/formats/shortened.h"
 #include "makebook/formats/text_cells.h"
 #include "makebook/formats/wide_rows.h"
@@ -341,8 +342,6 @@ void AddInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
     case CMARK_NODE_CODE:
       AddText(c, Literal(n), Emphasis::kUnderline, LineOf(c, n), out);
       return;
-    case CMARK_NODE_HTML_INLINE:
-      return;  // tags show nothing; the text between them stays
     case CMARK_NODE_EMPH:
       AddInlines(c, n, Emphasis::kItalic, out);
       return;
@@ -493,7 +492,9 @@ void LayOutTable(Converter& c, cmark_node* table) {
       rows.back().push_back(InlineCells(c, cell, header ? Emphasis::kBold : Emphasis::kNone));
     }
   }
-  for (const Cells& line : DrawTable(rows, aligns, TextWidth(c))) {
+  cmark_node* first = cmark_node_first_child(table);
+  const bool header = first && cmark_gfm_extensions_get_table_row_is_header(first);
+  for (const Cells& line : DrawTable(rows, aligns, TextWidth(c), header)) {
     if (c.over) return;
     EmitCells(c, line);
   }
@@ -573,10 +574,6 @@ void LayOutHeading(Converter& c, cmark_node* node) {
 
 void LayOutBlock(Converter& c, cmark_node* node) {
   const cmark_node_type type = cmark_node_get_type(node);
-  if (type == CMARK_NODE_HTML_BLOCK) {
-    Warn(c, cmark_node_get_start_line(node), "raw HTML is left out of the book");
-    return;
-  }
   StartBlock(c, node);
   switch (type) {
     case CMARK_NODE_PARAGRAPH:
@@ -990,6 +987,7 @@ MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions&
   const std::vector<std::string_view> parsed_lines = SplitLines(narrow.text);
   c.source_lines = parsed_lines;
   const auto document = Parse(narrow.text);
+  ReplaceRawHtml(document.get(), c.diagnostics);
   c.margin = MarginOf(fm);
   c.width = options.width > 0 ? static_cast<size_t>(options.width)
                               : static_cast<size_t>(std::max(kScreenText - c.margin, 1));

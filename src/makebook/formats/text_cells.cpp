@@ -180,7 +180,7 @@ std::string SourceLine(const Cells& cells) {
 }
 
 std::vector<Cells> DrawTable(const std::vector<std::vector<Cells>>& rows,
-                             const std::vector<Align>& aligns, size_t width) {
+                             const std::vector<Align>& aligns, size_t width, bool header) {
   size_t columns = aligns.size();
   for (const auto& row : rows) columns = std::max(columns, row.size());
   std::vector<size_t> widths(columns, 1);
@@ -195,11 +195,11 @@ std::vector<Cells> DrawTable(const std::vector<std::vector<Cells>>& rows,
   bool tall = false;
   for (size_t r = 0; r < rows.size(); ++r) {
     drawn.push_back(RowLines(rows[r], widths, aligns));
-    tall = tall || (r > 0 && drawn.back().size() > 1);
+    tall = tall || ((r > 0 || !header) && drawn.back().size() > 1);
   }
   std::vector<Cells> out{Rule(widths, U'┌', U'┬', U'┐')};
   for (size_t r = 0; r < drawn.size(); ++r) {
-    if (r == 1 || (r > 1 && tall)) out.push_back(Rule(widths, U'├', U'┼', U'┤'));
+    if (r > 0 && ((r == 1 && header) || tall)) out.push_back(Rule(widths, U'├', U'┼', U'┤'));
     out.insert(out.end(), drawn[r].begin(), drawn[r].end());
   }
   out.push_back(Rule(widths, U'└', U'┴', U'┘'));

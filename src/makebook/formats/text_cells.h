@@ -39,10 +39,10 @@ enum class Align : uint8_t { kLeft, kCentre, kRight };
 // A table drawn with the single-line box characters of code page 437, at
 // most width columns wide where the cells allow: each column as wide as its
 // widest cell, the widest columns narrowed and their cells wrapped when the
-// table would be wider. The first row is the header and is
+// table would be wider. The first row, when it is the header, is
 // ruled off from the others; when a row takes more than one line, every row
 // is ruled off. Rows with fewer cells than columns are filled with empty ones.
 std::vector<Cells> DrawTable(const std::vector<std::vector<Cells>>& rows,
-                             const std::vector<Align>& aligns, size_t width);
+                             const std::vector<Align>& aligns, size_t width, bool header = true);
 
 }  // namespace makebook

@@ -1,6 +1,7 @@
 // Book programs: a copy of the viewer program with a block in place. The
-// viewer carries its block right after a marker (src/viewer/book_block.S);
-// binding replaces the bytes after the marker and changes nothing else.
+// viewer carries its block right after a marker (src/app/book_block.S);
+// binding replaces the bytes after the marker and changes nothing else
+// (makebook then leaves out what only a debugger reads: StripSymbols).
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 namespace makebook {
 
 // The marker in front of the block; it must equal the one in
-// src/viewer/book_block.S.
+// src/app/book_block.S.
 inline constexpr std::string_view kBlockMarker{
     "\x01\x02"
     "BOOK BLOCK FOLLOWS"

@@ -1,7 +1,6 @@
 #include "makebook/image/check.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "makebook/source/diagnostics.h"
@@ -17,11 +16,15 @@ std::string Quoted(std::string_view cp437) {
   return "\"" + Cp437ToUtf8(cp437) + "\"";
 }
 
-std::string PermissionText(uint8_t permission) {
-  static constexpr std::array<std::string_view, 4> kNames = {"none", "print", "file",
-                                                             "print and file"};
-  const std::string_view name = permission < kNames.size() ? kNames[permission] : "none";
-  return std::to_string(permission) + " (" + std::string(name) + ")";
+// The stored value, and what it allows.
+std::string PermissionText(const manuscript::Manuscript& m) {
+  const bool print = manuscript::AllowsPrinting(m);
+  const bool file = manuscript::AllowsFileOutput(m);
+  const std::string_view name = print && file ? "print and file"
+                                : print       ? "print"
+                                : file        ? "file"
+                                              : "none";
+  return std::to_string(manuscript::OutputPermission(m)) + " (" + std::string(name) + ")";
 }
 
 std::string Item(std::string_view name, const std::string& value) {
@@ -83,7 +86,7 @@ BlockReport ReportBlock(std::span<const uint8_t> block) {
   out += Item("margin", std::to_string(manuscript::LeftMargin(m)));
   out += Item("colours", std::to_string(manuscript::ColourScheme(m)));
   out += Item("menu style", std::to_string(manuscript::MenuStyle(m)));
-  out += Item("output permission", PermissionText(manuscript::OutputPermission(m)));
+  out += Item("output permission", PermissionText(m));
   const std::vector<std::string> broken = BrokenInvariants(block);
   if (broken.empty()) return {out + "invariants: all hold\n", true};
   out += "invariants: " + std::to_string(broken.size()) + " broken\n";

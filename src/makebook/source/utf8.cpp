@@ -1,6 +1,5 @@
 #include "makebook/source/utf8.h"
 
-#include "codepage/glyphs.h"
 #include "codepage/unicode.h"
 
 namespace makebook {
@@ -34,29 +33,6 @@ Utf8Char DecodeUtf8(std::string_view text, size_t position) {
   }
   if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
   return {cp, length};
-}
-
-void AppendUtf8(std::string& out, char32_t ch) {
-  const auto put = [&](uint32_t v) { out.push_back(static_cast<char>(v)); };
-  if (ch < 0x80) {
-    put(ch);
-  } else if (ch < 0x800) {
-    put(0xC0 | (ch >> 6)), put(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    put(0xE0 | (ch >> 12)), put(0x80 | ((ch >> 6) & 0x3F)), put(0x80 | (ch & 0x3F));
-  } else {
-    put(0xF0 | (ch >> 18)), put(0x80 | ((ch >> 12) & 0x3F));
-    put(0x80 | ((ch >> 6) & 0x3F)), put(0x80 | (ch & 0x3F));
-  }
-}
-
-std::string Cp437ToUtf8(std::string_view cp437) {
-  std::string out;
-  for (char c : cp437) {
-    const auto code = static_cast<uint8_t>(c);
-    AppendUtf8(out, codepage::ShownGlyph(code));
-  }
-  return out;
 }
 
 }  // namespace makebook

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "codepage/glyphs.h"
+#include "codepage/unicode.h"
+
 namespace makebook {
 
 // The code page 437 byte of a source character, when it has one: the code of
@@ -25,9 +28,9 @@ struct Utf8Char {
 };
 Utf8Char DecodeUtf8(std::string_view text, size_t position);
 
-void AppendUtf8(std::string& out, char32_t ch);
-
-// Code page 437 text shown in UTF-8 (0x00 as a space, for printing).
-std::string Cp437ToUtf8(std::string_view cp437);
+// Code point to UTF-8, and code page 437 text shown in UTF-8 (0x00 as a
+// space, for printing).
+using codepage::AppendUtf8;
+using codepage::Cp437ToUtf8;
 
 }  // namespace makebook

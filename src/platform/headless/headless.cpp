@@ -86,4 +86,11 @@ void FakeClock::SleepMs(int ms) {
   if (on_sleep) on_sleep(ms);
 }
 
+int64_t FakeClock::NowMs() {
+  const int64_t now = total_ms_ + looked_ms_;
+  looked_ms_ += look_step_ms;
+  ++looks_;
+  return now;
+}
+
 }  // namespace platform

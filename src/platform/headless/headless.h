@@ -105,12 +105,18 @@ class HeadlessTerminal : public Terminal {
   int cancel_looks_ = 0;
 };
 
-// Adds up the milliseconds asked for instead of sleeping.
+// Adds up the milliseconds asked for instead of sleeping. Its time is the
+// time slept plus look_step_ms for every earlier look at it: a loop that
+// looks at the clock now and then sees time pass, as fast as the test says.
 class FakeClock : public Clock {
  public:
   void SleepMs(int ms) override;
+  int64_t NowMs() override;
   int TotalMs() const { return total_ms_; }
   int Sleeps() const { return sleeps_; }
+  int Looks() const { return looks_; }
+  // By default a second passes between two looks.
+  int look_step_ms = 1000;
   // Runs after every sleep, with the milliseconds asked for (a test may push
   // keys that were "pressed meanwhile").
   std::function<void(int)> on_sleep;
@@ -118,6 +124,8 @@ class FakeClock : public Clock {
  private:
   int total_ms_ = 0;
   int sleeps_ = 0;
+  int looks_ = 0;
+  int64_t looked_ms_ = 0;  // the steps of the looks so far
 };
 
 // The headless twin of the whole of Services: a test or a benchmark builds

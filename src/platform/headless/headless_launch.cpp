@@ -35,6 +35,7 @@ class HeadlessFile : public OpenFile {
     return true;
   }
   bool Write(std::span<const uint8_t> bytes) override {
+    if (disk_.on_write) disk_.on_write();
     if (disk_.refuse_writes) return false;
     std::vector<uint8_t>& contents = node_->contents;
     if (contents.size() < position_ + bytes.size()) contents.resize(position_ + bytes.size());
@@ -86,12 +87,11 @@ std::optional<std::string> HeadlessDisk::Variable(const std::string& name) {
   return found->second;
 }
 
-std::vector<DirEntry> HeadlessDisk::Entries(const std::string& directory,
-                                            const std::string& pattern) {
+std::vector<DirEntry> HeadlessDisk::Entries(const std::string& directory, const std::string& name) {
   std::vector<DirEntry> entries;
   for (const auto& [path, node] : nodes) {
     if (path == "/" || ParentOf(path) != directory) continue;
-    if (NameMatches(pattern, BaseOf(path))) entries.push_back({BaseOf(path), node->directory});
+    if (SameName(name, BaseOf(path))) entries.push_back({BaseOf(path), node->directory});
   }
   return entries;  // the map keeps them sorted
 }

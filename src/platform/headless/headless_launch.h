@@ -53,12 +53,13 @@ class HeadlessDisk : public Disk {
   std::set<std::string> refuse_create;  // paths that cannot be made
   std::set<std::string> refuse_delete;  // paths that cannot be deleted
   bool refuse_writes = false;           // every write to an open file fails
+  std::function<void()> on_write;       // runs at the start of every write to an open file
   std::vector<std::string> deleted;     // every path deleted, in order
 
   std::optional<std::string> Variable(const std::string& name) override;
   std::string CurrentDirectory() override { return current; }
   std::string TemporaryDirectory() override { return temporary; }
-  std::vector<DirEntry> Entries(const std::string& directory, const std::string& pattern) override;
+  std::vector<DirEntry> Entries(const std::string& directory, const std::string& name) override;
   std::optional<EntryInfo> Look(const std::string& path) override;
   std::unique_ptr<OpenFile> CreateExclusive(const std::string& path) override;
   bool Delete(const std::string& path) override;

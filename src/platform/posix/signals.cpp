@@ -104,14 +104,20 @@ void ActByDefault(int signal) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-sigset_t WatchedSignals() {
+sigset_t BuildWatchedSignals() {
   sigset_t set;
   sigemptyset(&set);
   for (int signal : kCaughtSignals) sigaddset(&set, signal);
-  static const std::vector<int> quit_path = QuitPathSignals();
-  for (int signal : quit_path) sigaddset(&set, signal);
+  for (int signal : QuitPathSignals()) sigaddset(&set, signal);
   sigaddset(&set, SIGWINCH);
   sigaddset(&set, SIGCHLD);
+  return set;
+}
+
+// The signals blocked while a noted one is looked at: built once, as every
+// key read blocks them.
+const sigset_t& WatchedSignals() {
+  static const sigset_t set = BuildWatchedSignals();
   return set;
 }
 
@@ -202,9 +208,8 @@ namespace {
 
 // Waits as WaitForInput and WaitForInputOrChild tell.
 Wake Wait(int fd, int timeout_ms, bool child) {
-  sigset_t watched = WatchedSignals();
   sigset_t old;
-  sigprocmask(SIG_BLOCK, &watched, &old);
+  sigprocmask(SIG_BLOCK, &WatchedSignals(), &old);
   Wake wake;
   wake.signal = TakePendingSignal();
   if (wake.signal == 0 && g_resized == 0 && !(child && g_child_changed != 0)) {
@@ -249,9 +254,8 @@ ChildWatch::~ChildWatch() {
 }
 
 bool TakeResize() {
-  sigset_t watched = WatchedSignals();
   sigset_t old;
-  sigprocmask(SIG_BLOCK, &watched, &old);
+  sigprocmask(SIG_BLOCK, &WatchedSignals(), &old);
   const bool resized = g_resized != 0;
   g_resized = 0;
   sigprocmask(SIG_SETMASK, &old, nullptr);
@@ -269,17 +273,15 @@ void EndBySignal(int signal) {
 }
 
 void ForgetStop() {
-  sigset_t watched = WatchedSignals();
   sigset_t old;
-  sigprocmask(SIG_BLOCK, &watched, &old);
+  sigprocmask(SIG_BLOCK, &WatchedSignals(), &old);
   if (g_pending_signal == SIGTSTP) g_pending_signal = 0;
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void ForgetKeyboardSignals() {
-  sigset_t watched = WatchedSignals();
   sigset_t old;
-  sigprocmask(SIG_BLOCK, &watched, &old);
+  sigprocmask(SIG_BLOCK, &WatchedSignals(), &old);
   if (g_pending_signal == SIGTSTP || g_pending_signal == SIGINT) g_pending_signal = 0;
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }

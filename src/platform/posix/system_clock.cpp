@@ -13,4 +13,10 @@ void SystemClock::SleepMs(int ms) {
   }
 }
 
+int64_t SystemClock::NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 }  // namespace platform

@@ -79,18 +79,17 @@ std::string SystemDisk::TemporaryDirectory() {
   return "/tmp";
 }
 
-std::vector<DirEntry> SystemDisk::Entries(const std::string& directory,
-                                          const std::string& pattern) {
+std::vector<DirEntry> SystemDisk::Entries(const std::string& directory, const std::string& name) {
   std::vector<DirEntry> entries;
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return entries;
   while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == ".." || !NameMatches(pattern, name)) continue;
+    const std::string found = entry->d_name;
+    if (found == "." || found == ".." || !SameName(name, found)) continue;
     struct stat info {};
     const bool directory_entry =
-        stat(Joined(directory, name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    entries.push_back({name, directory_entry});
+        stat(Joined(directory, found).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    entries.push_back({found, directory_entry});
   }
   closedir(dir);
   std::sort(entries.begin(), entries.end(),

@@ -10,7 +10,7 @@ class SystemDisk : public Disk {
   std::optional<std::string> Variable(const std::string& name) override;
   std::string CurrentDirectory() override;
   std::string TemporaryDirectory() override;
-  std::vector<DirEntry> Entries(const std::string& directory, const std::string& pattern) override;
+  std::vector<DirEntry> Entries(const std::string& directory, const std::string& name) override;
   std::optional<EntryInfo> Look(const std::string& path) override;
   // O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600, close-on-exec.
   std::unique_ptr<OpenFile> CreateExclusive(const std::string& path) override;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 1024;
+static_assert(kLongestPathName + 1 == PATH_MAX, "the path names that the file prompt takes");
 
 class SystemOutputFile : public OutputFile {
  public:

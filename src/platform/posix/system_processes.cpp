@@ -378,31 +378,12 @@ class SingleKeys {
   bool known_;
 };
 
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string ShownText(std::string_view codes, bool utf8) {
+  if (utf8) return codepage::Cp437ToUtf8(codes);
   std::string shown;
-  for (const char c : codes) {
-    const auto code = static_cast<uint8_t>(c);
-    if (utf8) {
-      AppendUtf8(shown, codepage::ShownGlyph(code));
-    } else {
-      shown += codepage::Cp437ToAscii(code);
-    }
-  }
+  for (const char c : codes) shown += codepage::Cp437ToAscii(static_cast<uint8_t>(c));
   return shown;
 }
 

@@ -109,30 +109,15 @@ Palette ChoosePalette(int colours, const char* colorterm, const char* book_palet
   return Palette::kTerminal;
 }
 
-int Nearest256(codepage::Rgb rgb) {
-  static constexpr std::array<int, 6> kLevels = {0, 95, 135, 175, 215, 255};
-  auto square = [](int v) { return v * v; };
-  int best = 16, best_distance = -1;
-  auto consider = [&](int index, int r, int g, int b) {
-    int distance = square(rgb.r - r) + square(rgb.g - g) + square(rgb.b - b);
-    if (best_distance < 0 || distance < best_distance) {
-      best = index;
-      best_distance = distance;
+int VgaNearest256(int pc_colour) {
+  static constexpr std::array<int, 16> kNearest = [] {
+    std::array<int, 16> nearest{};
+    for (int colour = 0; colour < 16; ++colour) {
+      nearest[static_cast<size_t>(colour)] = Nearest256(codepage::VgaColour(colour));
     }
-  };
-  for (int r = 0; r < 6; ++r) {
-    for (int g = 0; g < 6; ++g) {
-      for (int b = 0; b < 6; ++b) {
-        consider(16 + 36 * r + 6 * g + b, kLevels[static_cast<size_t>(r)],
-                 kLevels[static_cast<size_t>(g)], kLevels[static_cast<size_t>(b)]);
-      }
-    }
-  }
-  for (int grey = 0; grey < 24; ++grey) {
-    const int level = 8 + 10 * grey;
-    consider(232 + grey, level, level, level);
-  }
-  return best;
+    return nearest;
+  }();
+  return kNearest[static_cast<size_t>(pc_colour & 15)];
 }
 
 int PairIndex(int fg, int bg, ColourMode mode) {
@@ -140,9 +125,10 @@ int PairIndex(int fg, int bg, ColourMode mode) {
   return bg * colours + (fg ^ 7);
 }
 
-int CursorVisibility(uint8_t start, uint8_t end) {
-  if (start == 0 && end == 0) return 0;
-  return end >= start && end - start >= 3 ? 2 : 1;
+CursorVisibility CursorVisibilityOf(uint8_t start, uint8_t end) {
+  if (start == 0 && end == 0) return CursorVisibility::kHidden;
+  return end >= start && end - start >= 3 ? CursorVisibility::kVeryVisible
+                                          : CursorVisibility::kNormal;
 }
 
 }  // namespace platform::tty

@@ -3,6 +3,8 @@
 // adapter's way of showing attributes where it has none.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "codepage/vga_palette.h"
@@ -48,19 +50,49 @@ enum class Palette { kTerminal, kVga256, kVgaDirect };
 
 // colours as the description says; colorterm is COLORTERM ("truecolor" or
 // "24bit": direct colour), book_palette BOOK_PALETTE ("terminal" asks for
-// the terminal's own colours); both null when unset.
+// the terminal's own colours; "default-background" chooses as if unset, see
+// WriterColours); both null when unset.
 Palette ChoosePalette(int colours, const char* colorterm, const char* book_palette);
 
 // The colour of the 256-colour palette's cube and grey ramp (16-255) nearest
 // to a VGA colour; the first 16 are left out, as they are the terminal's own.
-int Nearest256(codepage::Rgb rgb);
+constexpr int Nearest256(codepage::Rgb rgb) {
+  constexpr std::array<int, 6> kLevels = {0, 95, 135, 175, 215, 255};
+  auto square = [](int v) { return v * v; };
+  int best = 16, best_distance = -1;
+  auto consider = [&](int index, int r, int g, int b) {
+    const int distance = square(rgb.r - r) + square(rgb.g - g) + square(rgb.b - b);
+    if (best_distance < 0 || distance < best_distance) {
+      best = index;
+      best_distance = distance;
+    }
+  };
+  for (int r = 0; r < 6; ++r) {
+    for (int g = 0; g < 6; ++g) {
+      for (int b = 0; b < 6; ++b) {
+        consider(16 + 36 * r + 6 * g + b, kLevels[static_cast<size_t>(r)],
+                 kLevels[static_cast<size_t>(g)], kLevels[static_cast<size_t>(b)]);
+      }
+    }
+  }
+  for (int grey = 0; grey < 24; ++grey) {
+    const int level = 8 + 10 * grey;
+    consider(232 + grey, level, level, level);
+  }
+  return best;
+}
+
+// Nearest256 of each VGA colour, worked out when the program is compiled.
+int VgaNearest256(int pc_colour);
 
 // The colour pair that shows fg on bg: 0 to 63 in kColour8, 0 to 255 in
 // kColour16, with pair 0 (the terminal's default pair) as light grey on black.
 int PairIndex(int fg, int bg, ColourMode mode);
 
-// curs_set visibility for a cursor of these scan lines: 0 hidden (both 0),
-// 2 for a block of four lines or more, else 1.
-int CursorVisibility(uint8_t start, uint8_t end);
+// How the terminal shows the cursor: civis, cnorm or cvvis.
+enum class CursorVisibility { kHidden, kNormal, kVeryVisible };
+// The visibility of a cursor of these scan lines: hidden when both are 0,
+// very visible for a block of four lines or more, else normal.
+CursorVisibility CursorVisibilityOf(uint8_t start, uint8_t end);
 
 }  // namespace platform::tty

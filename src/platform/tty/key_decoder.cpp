@@ -1,6 +1,7 @@
 #include "platform/tty/key_decoder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 
 namespace platform::tty {
@@ -16,22 +17,53 @@ std::optional<Input> KeyDecoder::Next(bool nothing_more) {
   return std::nullopt;
 }
 
+namespace {
+
+bool Before(const ByteSequenceKey& a, const ByteSequenceKey& b) {
+  return a.sequence < b.sequence;
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(std::vector<ByteSequenceKey> sequences) : sequences_(std::move(sequences)) {
+  if (!std::is_sorted(sequences_.begin(), sequences_.end(), Before)) {
+    std::sort(sequences_.begin(), sequences_.end(), Before);
+  }
+  for (const ByteSequenceKey& entry : sequences_) {
+    if (entry.sequence.empty()) continue;
+    first_bytes_.set(static_cast<uint8_t>(entry.sequence[0]));
+    longest_ = std::max(longest_, entry.sequence.size());
+  }
+}
+
+// The sequence that is exactly these bytes, or null.
+const ByteSequenceKey* KeyDecoder::Exactly(std::string_view bytes) const {
+  const auto found = std::lower_bound(sequences_.begin(), sequences_.end(), bytes,
+                                      [](const ByteSequenceKey& entry, std::string_view wanted) {
+                                        return entry.sequence < wanted;
+                                      });
+  return found != sequences_.end() && found->sequence == bytes ? &*found : nullptr;
+}
+
 // The longest sequence the bytes begin with, unless they may still become a
-// longer one (then `waiting`).
+// longer one (then `waiting`). The sequences that begin with all the bytes
+// held follow each other from the first one not below them; a shorter one
+// is looked for only when the bytes are none.
 std::optional<Input> KeyDecoder::NextSequence(bool nothing_more, bool& waiting) {
   const std::string_view held = bytes_;
+  if (!first_bytes_[static_cast<uint8_t>(held[0])]) return std::nullopt;
+  auto longer = std::lower_bound(sequences_.begin(), sequences_.end(), held,
+                                 [](const ByteSequenceKey& entry, std::string_view wanted) {
+                                   return entry.sequence < wanted;
+                                 });
   const ByteSequenceKey* found = nullptr;
-  for (const ByteSequenceKey& entry : sequences_) {
-    const std::string_view sequence = entry.sequence;
-    if (sequence.size() > held.size()) {
-      waiting = waiting || sequence.starts_with(held);
-    } else if (held.starts_with(sequence) &&
-               (found == nullptr || sequence.size() > found->sequence.size())) {
-      found = &entry;
-    }
-  }
+  if (longer != sequences_.end() && longer->sequence == held) found = &*longer++;
+  waiting = longer != sequences_.end() && longer->sequence.starts_with(held);
   if (waiting && !nothing_more) return std::nullopt;
   waiting = false;
+  for (size_t size = std::min(held.size() - 1, longest_); found == nullptr && size > 0; --size) {
+    found = Exactly(held.substr(0, size));
+  }
   if (found == nullptr) return std::nullopt;
   const Key key = found->key;
   bytes_.erase(0, found->sequence.size());

@@ -6,6 +6,8 @@
 // more came in time.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +20,9 @@ namespace platform::tty {
 
 class KeyDecoder {
  public:
-  explicit KeyDecoder(std::vector<ByteSequenceKey> sequences) : sequences_(std::move(sequences)) {}
+  // sequences: as KeySequenceTable gives them (in the order of their
+  // bytes; any other order is sorted).
+  explicit KeyDecoder(std::vector<ByteSequenceKey> sequences);
 
   void Add(std::string_view bytes) { bytes_.append(bytes); }
 
@@ -37,7 +41,11 @@ class KeyDecoder {
   std::optional<Input> NextSequence(bool nothing_more, bool& waiting);
   std::optional<Input> NextCharacter(bool nothing_more, bool& waiting);
 
-  std::vector<ByteSequenceKey> sequences_;
+  const ByteSequenceKey* Exactly(std::string_view bytes) const;
+
+  std::vector<ByteSequenceKey> sequences_;  // in the order of their bytes
+  std::bitset<256> first_bytes_;            // the bytes a sequence begins with
+  size_t longest_ = 0;                      // the length of the longest sequence
   std::string bytes_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "codepage/unicode.h"
 #include "platform/key_codes.h"
@@ -264,11 +266,70 @@ EscapeOutcome DecodeShiftedSequence(std::span<const Input> after, bool nothing_m
   return KeepLast(AltKeyOf('O'));
 }
 
+// The places of the names of kTerminfoKeys and of the sequences of
+// kCommonSequences, in tables hashed when the program is compiled, so that
+// start-up finds a name or a sequence in a step or two.
+constexpr uint32_t Hash(std::string_view text) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  return hash;
+}
+
+template <size_t kSlots>
+class HashedPlaces {
+ public:
+  // Twice the slots of the entries at least, so that probes stay short.
+  template <typename Entries, typename Text>
+  constexpr HashedPlaces(const Entries& entries, Text text) {
+    static_assert(kSlots >= 2 * std::size(Entries{}));
+    slots_.fill(-1);
+    for (size_t i = 0; i < std::size(entries); ++i) {
+      size_t slot = Hash(text(entries[i])) % kSlots;
+      while (slots_[slot] >= 0) slot = (slot + 1) % kSlots;
+      slots_[slot] = static_cast<int16_t>(i);
+    }
+  }
+  // The place of the entry whose text is `wanted`, or -1.
+  template <typename Entries, typename Text>
+  int Find(const Entries& entries, Text text, std::string_view wanted) const {
+    for (size_t slot = Hash(wanted) % kSlots;; slot = (slot + 1) % kSlots) {
+      const int place = slots_[slot];
+      if (place < 0 || text(entries[static_cast<size_t>(place)]) == wanted) return place;
+    }
+  }
+
+ private:
+  std::array<int16_t, kSlots> slots_{};
+};
+
+constexpr auto kNameOf = [](const NamedKey& entry) { return std::string_view(entry.capability); };
+constexpr auto kSequenceOf = [](const SequenceKey& entry) {
+  return std::string_view(entry.sequence);
+};
+constexpr HashedPlaces<256> kNamePlaces(kTerminfoKeys, kNameOf);
+
+// The common sequences in the order of their bytes, as the key decoder
+// looks them up.
+constexpr auto kSequencesInOrder = [] {
+  std::array<SequenceKey, std::size(kCommonSequences)> sequences{};
+  std::copy(std::begin(kCommonSequences), std::end(kCommonSequences), sequences.begin());
+  std::sort(sequences.begin(), sequences.end(), [](const SequenceKey& a, const SequenceKey& b) {
+    return std::string_view(a.sequence) < std::string_view(b.sequence);
+  });
+  return sequences;
+}();
+constexpr HashedPlaces<256> kSequencePlaces(kSequencesInOrder, kSequenceOf);
+
 }  // namespace
 
 std::span<const NamedKey> TerminfoKeys() {
   return kTerminfoKeys;
 }
+
+int TerminfoKeyIndex(std::string_view capability) {
+  return kNamePlaces.Find(kTerminfoKeys, kNameOf, capability);
+}
+
 std::span<const SequenceKey> CommonSequences() {
   return kCommonSequences;
 }
@@ -282,17 +343,30 @@ std::optional<Key> KeyOfSequence(const char* sequence) {
 
 std::vector<ByteSequenceKey> KeySequenceTable(std::span<const ByteSequenceKey> described) {
   std::vector<ByteSequenceKey> table;
-  for (const SequenceKey& entry : kCommonSequences) table.push_back({entry.sequence, entry.key});
+  table.reserve(kSequencesInOrder.size() + described.size());
+  for (const SequenceKey& entry : kSequencesInOrder) table.push_back({entry.sequence, entry.key});
   for (const ByteSequenceKey& entry : described) {
-    auto same = std::find_if(table.begin(), table.end(), [&](const ByteSequenceKey& known) {
-      return known.sequence == entry.sequence;
-    });
+    const int common = kSequencePlaces.Find(kSequencesInOrder, kSequenceOf, entry.sequence);
+    // Else among the described ones added before (a description may give
+    // two keys one sequence): few, if any.
+    auto same = common >= 0 ? table.begin() + common
+                            : std::find_if(table.begin() + std::ssize(kSequencesInOrder),
+                                           table.end(), [&](const ByteSequenceKey& known) {
+                                             return known.sequence == entry.sequence;
+                                           });
     if (same != table.end()) {
       same->key = entry.key;
     } else {
       table.push_back(entry);
     }
   }
+  // The ones added, in order too, among the common ones.
+  const auto added = table.begin() + std::ssize(kSequencesInOrder);
+  auto before = [](const ByteSequenceKey& a, const ByteSequenceKey& b) {
+    return a.sequence < b.sequence;
+  };
+  std::sort(added, table.end(), before);
+  std::inplace_merge(table.begin(), added, table.end(), before);
   return table;
 }
 

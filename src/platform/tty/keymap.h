@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/terminal.h"
@@ -30,6 +31,10 @@ struct SequenceKey {
 std::span<const NamedKey> TerminfoKeys();
 std::span<const SequenceKey> CommonSequences();
 
+// The place of a capability name in TerminfoKeys(), or -1 when it names no
+// key there.
+int TerminfoKeyIndex(std::string_view capability);
+
 // The PC key a sequence of CommonSequences() stands for.
 std::optional<Key> KeyOfSequence(const char* sequence);
 
@@ -40,9 +45,9 @@ struct ByteSequenceKey {
   Key key;
 };
 
-// The sequences the terminal's keys may send: CommonSequences(), then the
+// The sequences the terminal's keys may send: CommonSequences() and the
 // ones its description names (`described`), which win where a sequence is
-// the same.
+// the same; in the order of their bytes.
 std::vector<ByteSequenceKey> KeySequenceTable(std::span<const ByteSequenceKey> described);
 
 // A typed character: ASCII as itself, a character from U+0080 up as its

@@ -42,6 +42,42 @@ void AppendUtf8(char32_t ch, std::array<char, 4>& bytes, uint8_t& size) {
   }
 }
 
+// The strings that change the pen, one after another; those of the plain
+// form ESC [ parameters m (digits and semicolons) joined into one sequence,
+// ESC [ a ; b m, as ECMA-48 allows and every terminal of such strings takes.
+class SgrJoiner {
+ public:
+  explicit SgrJoiner(std::string& out) : out_(out) {}
+  void Add(const std::string& piece) {
+    if (!Plain(piece)) {
+      out_ += piece;
+      joinable_ = false;
+      return;
+    }
+    if (joinable_) {
+      out_.back() = ';';
+      out_.append(piece, 2, std::string::npos);
+    } else {
+      out_ += piece;
+      joinable_ = true;
+    }
+  }
+
+ private:
+  static bool Plain(const std::string& piece) {
+    if (piece.size() < 4 || piece[0] != '\x1b' || piece[1] != '[' || piece.back() != 'm') {
+      return false;
+    }
+    for (size_t i = 2; i + 1 < piece.size(); ++i) {
+      if ((piece[i] < '0' || piece[i] > '9') && piece[i] != ';') return false;
+    }
+    return true;
+  }
+
+  std::string& out_;
+  bool joinable_ = false;  // out_ ends with a plain sequence this joiner added
+};
+
 bool SameRow(const Cell* a, const Cell* b) {
   return std::memcmp(a, b, sizeof(Cell) * kColumns) == 0;
 }
@@ -57,11 +93,17 @@ WriterColours ChooseWriterColours(const TerminalCaps& caps, const char* no_colou
     chosen.mode = ColourMode::kColour16;
   }
   if (chosen.mode == ColourMode::kColour16) chosen.palette = palette;
+  chosen.black_is_default = chosen.mode != ColourMode::kMonochrome && book_palette != nullptr &&
+                            std::strcmp(book_palette, "default-background") == 0;
   return chosen;
 }
 
-ScreenWriter::ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8, Palette palette)
-    : caps_(std::move(caps)), mode_(mode) {
+ScreenWriter::ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8, Palette palette,
+                           bool black_is_default)
+    : caps_(std::move(caps)),
+      mode_(mode),
+      palette_(palette),
+      black_is_default_(black_is_default && mode != ColourMode::kMonochrome) {
   for (int code = 0; code < 256; ++code) {
     Glyph& glyph = glyphs_[static_cast<size_t>(code)];
     auto ch = static_cast<uint8_t>(code);
@@ -72,37 +114,36 @@ ScreenWriter::ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8, Palett
       glyph.size = 1;
     }
   }
-  ChooseColours(palette);
   shortest_address_ = CursorAddress(0, 0).size();
 }
 
-// The strings that set each terminal colour number of a look.
-void ScreenWriter::ChooseColours(Palette palette) {
-  const int colours = mode_ == ColourMode::kColour16 ? 16 : mode_ == ColourMode::kColour8 ? 8 : 0;
-  const bool rgb_parameter = caps_.colours >= 0x1000000;  // a description of direct colour
-  for (int colour = 0; colour < colours; ++colour) {
-    const auto index = static_cast<size_t>(colour);
-    const codepage::Rgb rgb = codepage::VgaColour(PcColourOf(colour));
-    const int packed = rgb.r << 16 | rgb.g << 8 | rgb.b;
-    const std::string channels =
-        std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b) + "m";
-    switch (palette) {
-      case Palette::kTerminal:
-        foreground_[index] = Expand(caps_.setaf, colour);
-        background_[index] = Expand(caps_.setab, colour);
-        break;
-      case Palette::kVga256:
-        foreground_[index] = Expand(caps_.setaf, Nearest256(rgb));
-        background_[index] = Expand(caps_.setab, Nearest256(rgb));
-        break;
-      case Palette::kVgaDirect:
-        // Without a description of direct colour, the sequences every such
-        // terminal knows.
-        foreground_[index] = rgb_parameter ? Expand(caps_.setaf, packed) : "\x1b[38;2;" + channels;
-        background_[index] = rgb_parameter ? Expand(caps_.setab, packed) : "\x1b[48;2;" + channels;
-        break;
-    }
+// The string that sets a terminal colour number of a look (cap: setaf or
+// setab), composed the first time the colour is used.
+const std::string& ScreenWriter::Colour(std::array<std::string, 16>& strings,
+                                        const std::string& cap, int colour) {
+  std::string& text = strings[static_cast<size_t>(colour)];
+  if (!text.empty()) return text;
+  const codepage::Rgb rgb = codepage::VgaColour(PcColourOf(colour));
+  switch (palette_) {
+    case Palette::kTerminal:
+      text = Expand(cap, colour);
+      break;
+    case Palette::kVga256:
+      text = Expand(cap, VgaNearest256(PcColourOf(colour)));
+      break;
+    case Palette::kVgaDirect:
+      // Without a description of direct colour, the sequences every such
+      // terminal knows.
+      if (caps_.colours >= 0x1000000) {
+        text = Expand(cap, rgb.r << 16 | rgb.g << 8 | rgb.b);
+      } else {
+        text = &strings == &foreground_ ? "\x1b[38;2;" : "\x1b[48;2;";
+        text +=
+            std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b) + "m";
+      }
+      break;
   }
+  return text;
 }
 
 void ScreenWriter::Cleared() {
@@ -111,13 +152,13 @@ void ScreenWriter::Cleared() {
   column_ = 0;
   position_known_ = true;
   pen_known_ = false;
-  visibility_ = -1;
+  visibility_.reset();
   region_known_ = false;
 }
 
 void ScreenWriter::Update(const ScreenMemory& screen, int rows, int columns, std::string& out) {
   Cursor cursor;
-  cursor.visibility = CursorVisibility(screen.cursor_start, screen.cursor_end);
+  cursor.visibility = CursorVisibilityOf(screen.cursor_start, screen.cursor_end);
   cursor.row = screen.cursor_row - 1;
   cursor.column = screen.cursor_column - 1;
   if (rows != rows_ || columns != columns_ || screen.Rows() != screen_rows_ ||
@@ -141,9 +182,9 @@ void ScreenWriter::HandOver(std::string& out) {
     pen_attr_ = -1;
     pen_known_ = true;
   }
-  if (visibility_ != 1) {
+  if (visibility_ != CursorVisibility::kNormal) {
     out += caps_.cnorm;
-    visibility_ = 1;
+    visibility_ = CursorVisibility::kNormal;
   }
   if (!position_known_ || row_ != 0 || column_ != 0) {
     out += !caps_.home.empty() ? caps_.home : CursorAddress(0, 0);
@@ -167,6 +208,7 @@ void ScreenWriter::Resize(int screen_rows, int rows, int columns, bool bright_ba
     invisible_[static_cast<size_t>(attr)] = look.invisible;
     look.invisible = false;
     if (mode_ == ColourMode::kMonochrome) look.fg = look.bg = -1;
+    if (black_is_default_ && look.bg == 0) look.bg = -1;
     looks_[static_cast<size_t>(attr)] = look;
   }
   looks_valid_ = true;
@@ -181,11 +223,31 @@ void ScreenWriter::Draw(const std::vector<Cell>& cells, Cursor cursor, std::stri
     SetRegion(0, rows_ - 1, out);
   }
   TryScroll(cells, out);
+  const int first = RowInPen(cells, rows);
+  if (first >= 0) DrawRow(cells.data() + static_cast<size_t>(first) * kColumns, first, out);
   for (int row = 0; row < rows; ++row) {
-    DrawRow(cells.data() + static_cast<size_t>(row) * kColumns, row, out);
+    if (row != first) DrawRow(cells.data() + static_cast<size_t>(row) * kColumns, row, out);
   }
   last_cursor_ = cursor;
   PlaceCursor(cursor, out);
+}
+
+// The first row to draw whose first change is in the attribute the pen has,
+// or -1: drawn before the others, it saves a change of the pen and one back
+// (a Down changes the status line and the row that came in, in turn).
+int ScreenWriter::RowInPen(const std::vector<Cell>& cells, int rows) const {
+  if (!pen_known_) return -1;
+  for (int row = 0; row < rows; ++row) {
+    const Cell* wanted = cells.data() + static_cast<size_t>(row) * kColumns;
+    const Cell* shown = shown_.data() + static_cast<size_t>(row) * kColumns;
+    int column = 0;
+    if (stale_[static_cast<size_t>(row)] == 0) {
+      if (SameRow(wanted, shown)) continue;
+      while (wanted[column] == shown[column]) ++column;
+    }
+    if (wanted[column].attr == pen_attr_) return row;
+  }
+  return -1;
 }
 
 // One row moved up or down by one over a band of rows: the terminal moves
@@ -306,10 +368,43 @@ void ScreenWriter::DrawRow(const Cell* wanted, int row, std::string& out) {
       }
     }
     WriteCell(cell, row, column, out);
-    ++column;
+    column = WriteAlike(wanted, shown, stale, column + 1, last, run_end, out);
   }
   std::memcpy(shown, wanted, sizeof(Cell) * kColumns);
   stale_[static_cast<size_t>(row)] = 0;
+}
+
+// After a cell written with WriteCell: the changed cells that follow it in
+// the same attribute, up to `last`, as their glyphs alone (the cursor and
+// the pen are where they should be), until a run of equal cells begins that
+// the caller may erase or repeat. Gives the column to go on from.
+int ScreenWriter::WriteAlike(const Cell* wanted, const Cell* shown, bool stale, int column,
+                             int last, int& run_end, std::string& out) {
+  // The cursor is at `column`; past the last column it waits to wrap.
+  const int end = std::min(last + 1, columns_);
+  const bool invisible = invisible_[static_cast<uint8_t>(pen_attr_)];
+  std::array<char, kColumns * 4> glyphs;
+  size_t size = 0;
+  const int first = column;
+  for (; column < end; ++column) {
+    const Cell cell = wanted[column];
+    if (cell.attr != pen_attr_ || (!stale && cell == shown[column])) break;
+    if (column >= run_end) {
+      run_end = column + 1;
+      while (run_end < columns_ && wanted[run_end] == cell) ++run_end;
+      if (run_end - column >= kShortestRun) {
+        run_end = column;  // measured again by the caller
+        break;
+      }
+    }
+    const Glyph& glyph = glyphs_[invisible ? ' ' : cell.ch];
+    std::memcpy(glyphs.data() + size, glyph.bytes.data(), glyph.bytes.size());
+    size += glyph.size;
+  }
+  out.append(glyphs.data(), size);
+  column_ += column - first;
+  if (column_ >= columns_) position_known_ = false;
+  return column;
 }
 
 // A run of equal cells [column, run_end) erased to the end of the row or
@@ -345,7 +440,11 @@ void ScreenWriter::WriteCell(Cell cell, int row, int column, std::string& out) {
   }
   if (!pen_known_ || cell.attr != pen_attr_) SetPen(cell.attr, out);
   const Glyph& glyph = GlyphOf(cell);
-  out.append(glyph.bytes.data(), glyph.size);
+  if (glyph.size == 1) {
+    out += glyph.bytes[0];
+  } else {
+    out.append(glyph.bytes.data(), glyph.size);
+  }
   ++column_;
   // After the last column the cursor waits to wrap, differently from one
   // terminal to another.
@@ -353,98 +452,159 @@ void ScreenWriter::WriteCell(Cell cell, int row, int column, std::string& out) {
 }
 
 // row_cells: the cells the terminal shows on the row, so that a short gap
-// of them can be written over again instead of moving across it.
+// of them can be written over again instead of moving across it. Each way
+// of moving is priced first; only the cheapest is composed, and a cursor
+// address only where no relative move is shorter than the shortest one.
 void ScreenWriter::MoveTo(int row, int column, const Cell* row_cells, std::string& out) {
   if (position_known_ && row == row_ && column == column_) return;
-  std::string relative;
+  Step vertical, across;
+  Feeds feeds;
   bool found = false;
   if (position_known_) {
     if (row == row_) {
-      relative = Horizontal(column_, column, row_cells);
-      found = !relative.empty();
+      across = Horizontal(column_, column, row_cells);
+      found = across.Found();
     } else {
-      relative = Vertical(row_, row);
-      if (!relative.empty()) {
-        std::string across = Horizontal(column_, column, nullptr);
-        found = column == column_ || !across.empty();
-        relative += across;
+      vertical = Vertical(row_, row);
+      if (vertical.Found()) {
+        across = Horizontal(column_, column, nullptr);
+        found = across.Found();
       }
-      std::string down = LineFeeds(row, column, row_cells);
-      if (!down.empty() && (!found || down.size() < relative.size())) {
-        relative = std::move(down);
-        found = true;
-      }
+      feeds = LineFeeds(row, column, row_cells);
+      if (feeds.count > 0 && found && feeds.cost >= vertical.cost + across.cost) feeds.count = 0;
+      if (feeds.count > 0) found = true;
     }
   }
-  // The address is composed only where a relative move might not be shorter.
-  if (found && relative.size() < shortest_address_) {
-    out += relative;
-  } else {
-    const std::string absolute = CursorAddress(row, column);
-    out += found && relative.size() < absolute.size() ? relative : absolute;
+  const size_t cost = feeds.count > 0 ? feeds.cost : vertical.cost + across.cost;
+  const size_t start = out.size();
+  if (!found || cost >= shortest_address_) {
+    AppendExpanded(out, caps_.cup, row, column);
+    found = found && cost < out.size() - start;
+    if (found) out.resize(start);
+  }
+  if (found && feeds.count > 0) {
+    out += caps_.cr;
+    out.append(static_cast<size_t>(feeds.count), '\n');
+    AppendStep(feeds.across, column, row_cells, out);
+  } else if (found) {
+    AppendStep(vertical, row, nullptr, out);
+    AppendStep(across, column, row_cells, out);
   }
   row_ = row;
   column_ = column;
   position_known_ = true;
 }
 
-// The cheapest move along a row, or nothing when none is known.
-std::string ScreenWriter::Horizontal(int from, int to, const Cell* row_cells) {
-  if (from == to) return std::string();
-  std::string best = hpa_.Known() ? hpa_.Of(to) : std::string();
-  auto consider = [&](std::string candidate) {
-    if (!candidate.empty() && (best.empty() || candidate.size() < best.size()))
-      best = std::move(candidate);
+// The cheapest move along a row, or none (kNone) when none is known.
+ScreenWriter::Step ScreenWriter::Horizontal(int from, int to, const Cell* row_cells) {
+  Step best;
+  if (from == to) {
+    best.kind = Step::Kind::kStay;
+    return best;
+  }
+  auto consider = [&](const Step& candidate) {
+    if (candidate.cost > 0 && (!best.Found() || candidate.cost < best.cost)) best = candidate;
   };
+  auto text = [](const std::string& cap) { return Step{Step::Kind::kText, &cap, 0, cap.size()}; };
+  auto expanded = [](Step::Kind kind, Expansions& expansions, int value) {
+    return Step{kind, nullptr, value, expansions.Of(value).size()};
+  };
+  if (hpa_.Known()) consider(expanded(Step::Kind::kHpa, hpa_, to));
   if (to > from) {
-    consider(to - from == 1 && !caps_.cuf1.empty() ? caps_.cuf1 : cuf_.Of(to - from));
+    consider(to - from == 1 && !caps_.cuf1.empty() ? text(caps_.cuf1)
+                                                   : expanded(Step::Kind::kCuf, cuf_, to - from));
     if (row_cells != nullptr && to - from <= kLongestWriteThrough && pen_known_) {
-      std::string through;
-      for (int column = from; column < to; ++column) {
-        Cell cell = row_cells[column];
-        if (!(Look(cell) == pen_)) return best;
-        const Glyph& glyph = GlyphOf(cell);
-        through.append(glyph.bytes.data(), glyph.size);
-      }
-      consider(std::move(through));
+      consider(Through(from, to, row_cells));
     }
   } else {
-    consider(from - to == 1 && !caps_.cub1.empty() ? caps_.cub1 : cub_.Of(from - to));
-    if (to == 0) consider(caps_.cr);
+    consider(from - to == 1 && !caps_.cub1.empty() ? text(caps_.cub1)
+                                                   : expanded(Step::Kind::kCub, cub_, from - to));
+    if (to == 0) consider(text(caps_.cr));
   }
   return best;
+}
+
+// The cells [from, to) written over again as the terminal shows them, where
+// all of them are in the pen's look; none (kNone) where one is not.
+ScreenWriter::Step ScreenWriter::Through(int from, int to, const Cell* row_cells) const {
+  Step through{Step::Kind::kThrough, nullptr, from, 0};
+  for (int column = from; column < to; ++column) {
+    const Cell cell = row_cells[column];
+    if (cell.attr != pen_attr_ && !(Look(cell) == pen_)) return Step{};
+    through.cost += GlyphOf(cell).size;
+  }
+  return through;
 }
 
 // Down a few rows to `column` by carriage return and line feeds, which puts
 // the cursor in the first column whether or not the terminal adds a carriage
 // return to a line feed; never across the bottom of the scrolling region,
-// where a line feed would scroll. Nothing where that cannot be done.
-std::string ScreenWriter::LineFeeds(int row, int column, const Cell* row_cells) {
+// where a line feed would scroll. count 0 where that cannot be done.
+ScreenWriter::Feeds ScreenWriter::LineFeeds(int row, int column, const Cell* row_cells) {
   constexpr int kMostLineFeeds = 2;
-  if (caps_.cr.empty() || caps_.cud1 != "\n" || !region_known_) return std::string();
-  if (row <= row_ || row - row_ > kMostLineFeeds) return std::string();
-  if (row_ <= region_bottom_ && row > region_bottom_) return std::string();
-  std::string across = Horizontal(0, column, row_cells);
-  if (column != 0 && across.empty()) return std::string();
-  return caps_.cr + std::string(static_cast<size_t>(row - row_), '\n') + across;
+  if (caps_.cr.empty() || caps_.cud1 != "\n" || !region_known_) return Feeds{};
+  if (row <= row_ || row - row_ > kMostLineFeeds) return Feeds{};
+  if (row_ <= region_bottom_ && row > region_bottom_) return Feeds{};
+  const Step across = Horizontal(0, column, row_cells);
+  if (!across.Found()) return Feeds{};
+  const int count = row - row_;
+  return Feeds{across, count, caps_.cr.size() + static_cast<size_t>(count) + across.cost};
 }
 
-// The cheapest move up or down a column, or nothing. Such moves stop at the
+// The cheapest move up or down a column, or none. Such moves stop at the
 // margins of the scrolling region, so none crosses one; a cursor-down that
 // is a line feed is left out (the terminal may add a carriage return to it).
-std::string ScreenWriter::Vertical(int from, int to) {
-  if (!region_known_) return std::string();
+ScreenWriter::Step ScreenWriter::Vertical(int from, int to) {
+  if (!region_known_) return Step{};
+  auto text = [](const std::string& cap) { return Step{Step::Kind::kText, &cap, 0, cap.size()}; };
+  auto expanded = [](Step::Kind kind, Expansions& expansions, int value) {
+    const size_t cost = expansions.Of(value).size();
+    return cost > 0 ? Step{kind, nullptr, value, cost} : Step{};
+  };
   if (to > from) {
-    if (from <= region_bottom_ && to > region_bottom_) return std::string();
-    if (to - from == 1 && !caps_.cud1.empty() && caps_.cud1 != "\n") return caps_.cud1;
-    return cud_.Of(to - from);
+    if (from <= region_bottom_ && to > region_bottom_) return Step{};
+    if (to - from == 1 && !caps_.cud1.empty() && caps_.cud1 != "\n") return text(caps_.cud1);
+    return expanded(Step::Kind::kCud, cud_, to - from);
   }
-  if (from >= region_top_ && to < region_top_) return std::string();
-  if (from - to == 1 && !caps_.cuu1.empty()) return caps_.cuu1;
-  return cuu_.Of(from - to);
+  if (from >= region_top_ && to < region_top_) return Step{};
+  if (from - to == 1 && !caps_.cuu1.empty()) return text(caps_.cuu1);
+  return expanded(Step::Kind::kCuu, cuu_, from - to);
 }
 
-const std::string& ScreenWriter::Expansions::Of(int value) {
+// Composes a step priced before; `to` is the column it ends in (kThrough).
+void ScreenWriter::AppendStep(const Step& step, int to, const Cell* row_cells, std::string& out) {
+  switch (step.kind) {
+    case Step::Kind::kNone:
+    case Step::Kind::kStay:
+      return;
+    case Step::Kind::kText:
+      out += *step.text;
+      return;
+    case Step::Kind::kHpa:
+      out += hpa_.Of(step.value);
+      return;
+    case Step::Kind::kCuf:
+      out += cuf_.Of(step.value);
+      return;
+    case Step::Kind::kCub:
+      out += cub_.Of(step.value);
+      return;
+    case Step::Kind::kCud:
+      out += cud_.Of(step.value);
+      return;
+    case Step::Kind::kCuu:
+      out += cuu_.Of(step.value);
+      return;
+    case Step::Kind::kThrough:
+      for (int column = step.value; column < to; ++column) {
+        const Glyph& glyph = GlyphOf(row_cells[column]);
+        out.append(glyph.bytes.data(), glyph.size);
+      }
+      return;
+  }
+}
+
+const std::string& ScreenWriter::Expansions::Compose(int value) {
   static const std::string kNone;
   if (cap_.empty() || value < 0) return kNone;
   const auto index = static_cast<size_t>(value);
@@ -462,36 +622,40 @@ void ScreenWriter::SetPen(uint8_t attr, std::string& out) {
   const CellLook& look = looks_[attr];
   pen_attr_ = attr;
   if (pen_known_ && look == pen_) return;
+  // An attribute is lost, and so is a colour that goes back to the
+  // terminal's own: only a reset takes them away.
   const bool lost = (pen_.bold && !look.bold) || (pen_.underline && !look.underline) ||
-                    (pen_.reverse && !look.reverse) || (pen_.blink && !look.blink);
+                    (pen_.reverse && !look.reverse) || (pen_.blink && !look.blink) ||
+                    (pen_.fg >= 0 && look.fg < 0) || (pen_.bg >= 0 && look.bg < 0);
   if (!pen_known_ || lost) {
     out += caps_.sgr0;
     pen_ = Plain();
   }
-  if (look.bold && !pen_.bold) out += caps_.bold;
-  if (look.underline && !pen_.underline) out += caps_.smul;
-  if (look.reverse && !pen_.reverse) out += caps_.rev;
-  if (look.blink && !pen_.blink) out += caps_.blink;
-  if (look.fg >= 0 && look.fg != pen_.fg) out += foreground_[static_cast<size_t>(look.fg)];
-  if (look.bg >= 0 && look.bg != pen_.bg) out += background_[static_cast<size_t>(look.bg)];
+  SgrJoiner sgr(out);
+  if (look.bold && !pen_.bold) sgr.Add(caps_.bold);
+  if (look.underline && !pen_.underline) sgr.Add(caps_.smul);
+  if (look.reverse && !pen_.reverse) sgr.Add(caps_.rev);
+  if (look.blink && !pen_.blink) sgr.Add(caps_.blink);
+  if (look.fg >= 0 && look.fg != pen_.fg) sgr.Add(Colour(foreground_, caps_.setaf, look.fg));
+  if (look.bg >= 0 && look.bg != pen_.bg) sgr.Add(Colour(background_, caps_.setab, look.bg));
   pen_ = look;
   pen_known_ = true;
 }
 
 void ScreenWriter::PlaceCursor(Cursor cursor, std::string& out) {
-  int visibility = cursor.visibility;
+  CursorVisibility visibility = cursor.visibility;
   if (cursor.row < 0 || cursor.row >= std::min(screen_rows_, rows_) || cursor.column < 0 ||
       cursor.column >= columns_)
-    visibility = 0;
-  if (visibility != 0) {
+    visibility = CursorVisibility::kHidden;
+  if (visibility != CursorVisibility::kHidden) {
     MoveTo(cursor.row, cursor.column, shown_.data() + static_cast<size_t>(cursor.row) * kColumns,
            out);
   }
   if (visibility == visibility_) return;
-  const std::string& shape = visibility == 0   ? caps_.civis
-                             : visibility == 2 ? (!caps_.cvvis.empty() ? caps_.cvvis : caps_.cnorm)
-                                               : caps_.cnorm;
-  out += shape;
+  const bool very_visible = visibility == CursorVisibility::kVeryVisible && !caps_.cvvis.empty();
+  out += visibility == CursorVisibility::kHidden ? caps_.civis
+         : very_visible                          ? caps_.cvvis
+                                                 : caps_.cnorm;
   visibility_ = visibility;
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,17 +24,23 @@ namespace platform::tty {
 // ChoosePalette; null when unset). A terminal of direct colour shows all
 // sixteen colours whatever its description counts; on fewer than sixteen the
 // palette is the terminal's own.
+// BOOK_PALETTE=default-background (black_is_default) draws a black
+// background as the terminal's own default one, so that erasing to the end
+// of a row shows it also without bce: right on a dark terminal only.
 struct WriterColours {
   ColourMode mode = ColourMode::kMonochrome;
   Palette palette = Palette::kTerminal;
+  bool black_is_default = false;
 };
 WriterColours ChooseWriterColours(const TerminalCaps& caps, const char* no_colour,
                                   const char* colorterm, const char* book_palette);
 
 class ScreenWriter {
  public:
-  // utf8: the terminal shows Unicode glyphs (else ASCII look-alikes).
-  ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8, Palette palette = Palette::kTerminal);
+  // utf8: the terminal shows Unicode glyphs (else ASCII look-alikes);
+  // black_is_default as in WriterColours.
+  ScreenWriter(TerminalCaps caps, ColourMode mode, bool utf8, Palette palette = Palette::kTerminal,
+               bool black_is_default = false);
   ScreenWriter(const ScreenWriter&) = delete;
   ScreenWriter& operator=(const ScreenWriter&) = delete;
 
@@ -58,8 +65,8 @@ class ScreenWriter {
     uint8_t size = 0;
   };
   struct Cursor {
-    int visibility = 0;  // 0 hidden, 1 normal, 2 very visible
-    int row = 0;         // 0-based
+    CursorVisibility visibility = CursorVisibility::kHidden;
+    int row = 0;  // 0-based
     int column = 0;
   };
 
@@ -68,30 +75,62 @@ class ScreenWriter {
    public:
     explicit Expansions(const std::string& cap) : cap_(cap) {}
     bool Known() const { return !cap_.empty(); }
-    const std::string& Of(int value);
+    // Inline where the value has been expanded before, as it has for nearly
+    // every move.
+    const std::string& Of(int value) {
+      const auto index = static_cast<size_t>(value);
+      if (value >= 0 && index < values_.size() && !values_[index].empty()) return values_[index];
+      return Compose(value);
+    }
 
    private:
+    const std::string& Compose(int value);
     const std::string& cap_;
     std::vector<std::string> values_;
   };
 
-  void ChooseColours(Palette palette);
+  // One cursor movement of a move, priced before anything is composed: a
+  // string of the description, an expansion of one (hpa, cuf, cub, cud, cuu
+  // with its value) or cells written over again from column `value` on.
+  struct Step {
+    enum class Kind : uint8_t { kNone, kStay, kText, kHpa, kCuf, kCub, kCud, kCuu, kThrough };
+    Kind kind = Kind::kNone;
+    const std::string* text = nullptr;  // kText
+    int value = 0;
+    size_t cost = 0;
+    bool Found() const { return kind != Kind::kNone; }
+  };
+  // Down by line feeds: a carriage return, `count` line feeds, then along
+  // the row; count 0 where that cannot be done.
+  struct Feeds {
+    Step across;
+    int count = 0;
+    size_t cost = 0;
+  };
+
   void Draw(const std::vector<Cell>& cells, Cursor cursor, std::string& out);
   void Resize(int screen_rows, int rows, int columns, bool bright_background);
   void TryScroll(const std::vector<Cell>& cells, std::string& out);
   void Scroll(int top, int bottom, bool up, std::string& out);
   void SetRegion(int top, int bottom, std::string& out);
+  int RowInPen(const std::vector<Cell>& cells, int rows) const;
   void DrawRow(const Cell* wanted, int row, std::string& out);
   bool ErasesToEnd(Cell cell) const;
   int Changed(const Cell* wanted, const Cell* shown, bool stale, int from, int to) const;
   bool WriteRun(const Cell* wanted, int row, int column, int run_end, int last, std::string& out);
   void WriteCell(Cell cell, int row, int column, std::string& out);
+  int WriteAlike(const Cell* wanted, const Cell* shown, bool stale, int column, int last,
+                 int& run_end, std::string& out);
   void MoveTo(int row, int column, const Cell* row_cells, std::string& out);
-  std::string Horizontal(int from, int to, const Cell* row_cells);
-  std::string Vertical(int from, int to);
-  std::string LineFeeds(int row, int column, const Cell* row_cells);
+  Step Horizontal(int from, int to, const Cell* row_cells);
+  Step Vertical(int from, int to);
+  Feeds LineFeeds(int row, int column, const Cell* row_cells);
+  Step Through(int from, int to, const Cell* row_cells) const;
+  void AppendStep(const Step& step, int to, const Cell* row_cells, std::string& out);
   std::string CursorAddress(int row, int column) const;
   void SetPen(uint8_t attr, std::string& out);
+  const std::string& Colour(std::array<std::string, 16>& strings, const std::string& cap,
+                            int colour);
   void PlaceCursor(Cursor cursor, std::string& out);
   const CellLook& Look(Cell cell) const { return looks_[cell.attr]; }
   bool Invisible(Cell cell) const { return invisible_[cell.attr]; }
@@ -100,8 +139,11 @@ class ScreenWriter {
   TerminalCaps caps_;
   ColourMode mode_;
   std::array<Glyph, 256> glyphs_{};
-  std::array<std::string, 16> foreground_, background_;  // by terminal colour number
-  std::array<CellLook, 256> looks_{};                    // by attribute, for bright_background_
+  Palette palette_;
+  bool black_is_default_;  // a black background is the terminal's default one
+  // By terminal colour number: the strings that set it, composed on first use.
+  std::array<std::string, 16> foreground_, background_;
+  std::array<CellLook, 256> looks_{};  // by attribute, for bright_background_
   std::array<bool, 256> invisible_{};
 
   // What the terminal shows.
@@ -121,8 +163,8 @@ class ScreenWriter {
   CellLook pen_;
   int pen_attr_ = -1;  // the attribute pen_ was set for, -1 for none
   bool pen_known_ = false;
-  int visibility_ = -1;  // unknown
-  int region_top_ = 0;   // the scrolling region, where known
+  std::optional<CursorVisibility> visibility_;  // nothing while unknown
+  int region_top_ = 0;                          // the scrolling region, where known
   int region_bottom_ = 0;
   bool region_known_ = false;
 

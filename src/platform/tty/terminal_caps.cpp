@@ -3,7 +3,12 @@
 #include <curses.h>
 #include <term.h>
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
+
+#include "platform/tty/keymap.h"
 
 namespace platform::tty {
 namespace {
@@ -75,7 +80,35 @@ TerminalCaps ReadTerminalCaps() {
   return caps;
 }
 
+// One pass over the strings the description holds, standard and extended,
+// instead of a tigetstr that looks for each name in turn. The description
+// is read as term.h's own macros read it.
+std::vector<const char*> DescribedKeyStrings() {
+  std::vector<const char*> found(TerminfoKeys().size(), nullptr);
+  const auto* type = reinterpret_cast<const TERMTYPE*>(cur_term);
+  if (type == nullptr) return found;
+  auto note = [&](const char* name, const char* value) {
+    if (name == nullptr || name[0] != 'k' || value == nullptr ||
+        value == reinterpret_cast<const char*>(-1) || value[0] == '\0') {
+      return;
+    }
+    const int index = TerminfoKeyIndex(name);
+    if (index >= 0) found[static_cast<size_t>(index)] = value;
+  };
+  const int standard = type->num_Strings - type->ext_Strings;
+  for (int i = 0; i < standard && i < STRCOUNT; ++i) note(strnames[i], type->Strings[i]);
+  const int names_before = type->ext_Booleans + type->ext_Numbers;
+  for (int i = 0; i < type->ext_Strings; ++i) {
+    note(type->ext_Names[names_before + i], type->Strings[standard + i]);
+  }
+  return found;
+}
+
 bool OpenTerminalDescription(int fd) {
+  const char* term = std::getenv("TERM");
+  const char* current = cur_term != nullptr ? termname() : nullptr;
+  if (term != nullptr && current != nullptr && std::strcmp(term, current) == 0) return true;
+  CloseTerminalDescription();
   int error = 0;
   return setupterm(nullptr, fd, &error) == OK;
 }
@@ -102,10 +135,17 @@ bool LoadTerminalCaps(const char* name, TerminalCaps& caps) {
 
 namespace {
 
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end.ptr);
+}
+
 // The common form of cursor addressing and moves (ESC [ %i%p1%d ; %p2%d H):
-// only %i, %p1, %p2, %d and %% in it. Expanded here in a few steps; any other
-// form goes to tparm, which interprets the whole language at some cost.
-bool ExpandSimple(const std::string& cap, int p1, int p2, std::string& out) {
+// only %i, %p1, %p2, %d and %% in it. Expanded here in a few steps, onto
+// out; false (out then holds a part of it) for any other form, which goes
+// to tparm, which interprets the whole language at some cost.
+bool AppendSimple(const std::string& cap, int p1, int p2, std::string& out) {
   int params[2] = {p1, p2};
   int pushed = -1;
   for (size_t i = 0; i < cap.size(); ++i) {
@@ -123,7 +163,7 @@ bool ExpandSimple(const std::string& cap, int p1, int p2, std::string& out) {
     } else if (op == 'p' && i + 1 < cap.size() && (cap[i + 1] == '1' || cap[i + 1] == '2')) {
       pushed = params[cap[++i] - '1'];
     } else if (op == 'd' && pushed >= 0) {
-      out += std::to_string(pushed);
+      AppendNumber(out, pushed);
       pushed = -1;
     } else {
       return false;
@@ -134,12 +174,19 @@ bool ExpandSimple(const std::string& cap, int p1, int p2, std::string& out) {
 
 }  // namespace
 
-std::string Expand(const std::string& cap, int p1, int p2) {
-  if (cap.empty()) return std::string();
-  std::string simple;
-  if (p1 >= 0 && p2 >= 0 && ExpandSimple(cap, p1, p2, simple)) return simple;
+void AppendExpanded(std::string& out, const std::string& cap, int p1, int p2) {
+  if (cap.empty()) return;
+  const size_t start = out.size();
+  if (p1 >= 0 && p2 >= 0 && AppendSimple(cap, p1, p2, out)) return;
+  out.resize(start);
   const char* expanded = tiparm(cap.c_str(), p1, p2);
-  return expanded != nullptr ? std::string(expanded) : std::string();
+  if (expanded != nullptr) out += expanded;
+}
+
+std::string Expand(const std::string& cap, int p1, int p2) {
+  std::string expanded;
+  AppendExpanded(expanded, cap, p1, p2);
+  return expanded;
 }
 
 }  // namespace platform::tty

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform::tty {
 
@@ -25,7 +26,8 @@ struct TerminalCaps {
 };
 
 // Reads the description of $TERM for the terminal on fd (setupterm) and
-// makes it the current one; false when the database does not know it.
+// makes it the current one, unless the current one is that of $TERM already
+// (CheckTermType leaves it); false when the database does not know it.
 // CloseTerminalDescription lets it go again.
 bool OpenTerminalDescription(int fd);
 void CloseTerminalDescription();
@@ -33,12 +35,18 @@ void CloseTerminalDescription();
 // The current terminal description (see OpenTerminalDescription).
 TerminalCaps ReadTerminalCaps();
 
+// The key strings of the current description, by the places of their names
+// in TerminfoKeys() (keymap.h); null where it has none.
+std::vector<const char*> DescribedKeyStrings();
+
 // The description of a named terminal type from the terminal database, for
 // tests and measurements; nothing (has_colours false, every string empty)
 // when the database does not know it. Leaves the current terminal as it was.
 bool LoadTerminalCaps(const char* name, TerminalCaps& caps);
 
-// A parameterised string with its parameters filled in (terminfo's tparm).
+// A parameterised string with its parameters filled in (terminfo's tparm);
+// AppendExpanded puts it at the end of out.
 std::string Expand(const std::string& cap, int p1, int p2 = 0);
+void AppendExpanded(std::string& out, const std::string& cap, int p1, int p2 = 0);
 
 }  // namespace platform::tty

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "platform/tty/terminal_caps.h"
+
 namespace platform::tty {
 namespace {
 
@@ -28,13 +30,16 @@ bool Present(const char* capability) {
 
 TerminalTrouble CheckTermType(const char* term) {
   if (term == nullptr || *term == '\0') return TerminalTrouble::kTermUnset;
+  CloseTerminalDescription();
   int found = 0;
   if (setupterm(term, STDOUT_FILENO, &found) != OK || found != 1) {
     return TerminalTrouble::kTermUnknown;
   }
-  const bool addressing = Present(tigetstr("cup"));
-  del_curterm(cur_term);
-  return addressing ? TerminalTrouble::kNone : TerminalTrouble::kNoCursorAddressing;
+  if (!Present(tigetstr("cup"))) {
+    CloseTerminalDescription();
+    return TerminalTrouble::kNoCursorAddressing;
+  }
+  return TerminalTrouble::kNone;
 }
 
 bool OutputIsTerminal() {

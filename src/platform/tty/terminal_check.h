@@ -17,7 +17,9 @@ enum class TerminalTrouble {
 
 // What is wrong with a terminal type (TERM's value; nullptr when unset)
 // for a full-screen display: kNone when terminfo knows it and it can
-// address the cursor.
+// address the cursor. A description read before goes; the one that will do
+// stays the current one, for the terminal to take over without reading it
+// again (OpenTerminalDescription).
 TerminalTrouble CheckTermType(const char* term);
 // Whether standard output is a terminal; when not (`book > file`, a pipe),
 // the book writes its text there instead of showing it.

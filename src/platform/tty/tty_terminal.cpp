@@ -125,8 +125,9 @@ bool TtyTerminal::Start() {
   }
   SetUpWriter();
   SetUpKeys();
-  modes_text_ =
-      tty::ChooseModeTexts(tty::ReadModeCaps(), tty::WheelAsKeysWanted(std::getenv("BOOK_MOUSE")));
+  const tty::ModeCaps mode_caps = tty::ReadModeCaps();
+  alternate_screen_ = !mode_caps.smcup.empty() && !mode_caps.rmcup.empty();
+  modes_text_ = tty::ChooseModeTexts(mode_caps, tty::WheelAsKeysWanted(std::getenv("BOOK_MOUSE")));
   bell_ = tty::DescriptionString("bel");
   if (bell_.empty()) bell_ = tty::DescriptionString("flash");
   clear_ = ClearText();
@@ -189,18 +190,18 @@ void TtyTerminal::SetUpWriter() {
   const tty::WriterColours colours = tty::ChooseWriterColours(
       caps, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("BOOK_PALETTE"));
   mode_ = colours.mode;
-  writer_ = std::make_unique<tty::ScreenWriter>(std::move(caps), mode_, utf8_, colours.palette);
+  writer_ = std::make_unique<tty::ScreenWriter>(std::move(caps), mode_, utf8_, colours.palette,
+                                                colours.black_is_default);
 }
 
 // The common sequences, and what the terminal description says, which wins
 // where the two differ.
 void TtyTerminal::SetUpKeys() {
+  const std::vector<const char*> strings = tty::DescribedKeyStrings();
+  const std::span<const tty::NamedKey> named = tty::TerminfoKeys();
   std::vector<tty::ByteSequenceKey> described;
-  for (const tty::NamedKey& entry : tty::TerminfoKeys()) {
-    const char* sequence = tigetstr(entry.capability);
-    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1) || *sequence == '\0')
-      continue;
-    described.push_back({sequence, entry.key});
+  for (size_t i = 0; i < named.size(); ++i) {
+    if (strings[i] != nullptr) described.push_back({strings[i], named[i].key});
   }
   decoder_ = std::make_unique<tty::KeyDecoder>(tty::KeySequenceTable(described));
 }
@@ -236,6 +237,12 @@ void TtyTerminal::Present(const ScreenMemory& screen) {
   output_.clear();
   writer_->Update(screen, rows_, columns_, output_);
   Send();
+}
+
+// Leaving the alternate screen shows the one found at the start: the last
+// one of the program is not drawn.
+void TtyTerminal::PresentBeforeHandOver(const ScreenMemory& screen) {
+  if (!alternate_screen_) Present(screen);
 }
 
 void TtyTerminal::ClearScreen() {

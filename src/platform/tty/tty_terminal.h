@@ -46,6 +46,7 @@ class TtyTerminal : public Terminal {
   int Columns() override;
   bool HasColour() override;
   void Present(const ScreenMemory& screen) override;
+  void PresentBeforeHandOver(const ScreenMemory& screen) override;
   std::optional<KeyEvent> ReadKey(int timeout_ms) override;
   // Reads what has come without waiting (acting on signals meanwhile, a
   // Ctrl+Z too), then looks for an Esc or a quit.
@@ -91,6 +92,7 @@ class TtyTerminal : public Terminal {
   // clearing.
   tty::ModeTexts modes_text_;
   std::string bell_, clear_;
+  bool alternate_screen_ = false;  // handing over shows the screen found at the start
 
   // Draws on the terminal; what it shows is invalid after a resize or a
   // Reclaim, when the next Present clears the terminal and draws everything.

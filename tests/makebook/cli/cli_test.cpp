@@ -11,6 +11,7 @@
 
 #include "makebook/image/binder.h"
 #include "makebook/image/image.h"
+#include "makebook/image/strip.h"
 #include "test_helpers.h"
 
 namespace {
@@ -18,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using makebook_test::ReadText;
 using makebook_test::WriteText;
+using Bytes = std::vector<uint8_t>;
 
 // A program of the build: in BOOK_BUILD_DIR, else in the build folder that
 // holds this test program (it lies in the build's tests/ folder).
@@ -310,13 +312,63 @@ TEST_F(CliTest, BindsTheRealViewer) {
   ASSERT_EQ(Run({"image", source, "-o", dir_ / "book.img"}).exit_code, 0);
   const Result built = Run({"build", source, "-o", dir_ / "book", "--viewer", viewer});
   ASSERT_EQ(built.exit_code, 0) << built.err;
-  EXPECT_EQ(fs::file_size(dir_ / "book"), fs::file_size(viewer));
+  // The viewer with the block in place, without what only a debugger reads.
+  const std::string program = ReadText(viewer);
+  const Bytes template_bytes(program.begin(), program.end());
+  const std::string image = ReadText(dir_ / "book.img");
+  const Bytes bound = makebook::StripSymbols(
+      makebook::BindBlock(template_bytes, makebook::FindBlock(template_bytes).offset,
+                          Bytes(image.begin(), image.end())));
+  EXPECT_EQ(fs::file_size(dir_ / "book"), bound.size());
+  EXPECT_LE(fs::file_size(dir_ / "book"), fs::file_size(viewer));
+  EXPECT_TRUE(ReadText(dir_ / "book") == std::string(bound.begin(), bound.end()));
   EXPECT_NE(fs::status(dir_ / "book").permissions() & fs::perms::owner_exec, fs::perms::none);
   const Result checked = Run({"check", dir_ / "book"});
   EXPECT_EQ(checked.exit_code, 0) << checked.out;
   EXPECT_NE(checked.out.find(": book program, block at byte "), std::string::npos);
   ASSERT_EQ(Run({"extract", dir_ / "book", "-o", dir_ / "back.img"}).exit_code, 0);
   EXPECT_EQ(ReadText(dir_ / "back.img"), ReadText(dir_ / "book.img"));
+}
+
+// The book program that binding strips checks and reads as the one that
+// keeps the viewer's symbols: the same fields, the same text, the same
+// program headers, and no symbol table (as binutils' readelf sees it).
+TEST_F(CliTest, TheStrippedBookProgramChecksAndReadsTheSame) {
+  const std::string viewer = BuildPath("viewer");
+  if (!fs::exists(viewer)) GTEST_SKIP() << "no viewer built yet at " << viewer;
+  const std::string source = makebook_test::SourcePath("README.md");
+  ASSERT_EQ(Run({"image", source, "-o", dir_ / "book.img"}).exit_code, 0);
+  ASSERT_EQ(Run({"build", source, "-o", dir_ / "book", "--viewer", viewer}).exit_code, 0);
+  const std::string program = ReadText(viewer), image = ReadText(dir_ / "book.img");
+  const Bytes template_bytes(program.begin(), program.end());
+  const Bytes kept = makebook::BindBlock(template_bytes, makebook::FindBlock(template_bytes).offset,
+                                         Bytes(image.begin(), image.end()));
+  WriteText(dir_ / "kept", std::string(kept.begin(), kept.end()));
+  fs::permissions(dir_ / "kept", fs::perms(0755));
+  auto without_names = [](std::string text, const std::string& name) {
+    for (size_t at; (at = text.find(name)) != std::string::npos;) text.erase(at, name.size());
+    return text;
+  };
+  const Result checked = Run({"check", dir_ / "book"});
+  const Result checked_kept = Run({"check", dir_ / "kept"});
+  EXPECT_EQ(checked.exit_code, 0) << checked.out;
+  EXPECT_EQ(without_names(checked.out, dir_ / "book"),
+            without_names(checked_kept.out, dir_ / "kept"));
+  const Result text = Run({}, dir_ / "book");
+  const Result text_kept = Run({}, dir_ / "kept");
+  EXPECT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_GT(text.out.size(), 100u);
+  EXPECT_EQ(text.out, text_kept.out);
+  const Result headers = Run({"-lW", dir_ / "book"}, "readelf");
+  const Result headers_kept = Run({"-lW", dir_ / "kept"}, "readelf");
+  ASSERT_EQ(headers.exit_code, 0) << headers.err;
+  EXPECT_EQ(without_names(headers.out, dir_ / "book"),
+            without_names(headers_kept.out, dir_ / "kept"));
+  const Result sections = Run({"-SW", dir_ / "book"}, "readelf");
+  ASSERT_EQ(sections.exit_code, 0) << sections.err;
+  EXPECT_EQ(sections.out.find(".symtab"), std::string::npos) << sections.out;
+  EXPECT_EQ(sections.out.find(".debug"), std::string::npos) << sections.out;
+  EXPECT_NE(sections.out.find(".rodata"), std::string::npos) << sections.out;
 }
 
 // A newcomer's first build of an example book tells its summary and nothing

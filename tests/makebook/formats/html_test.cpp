@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "makebook/cli/commands.h"
+#include "makebook/formats/markdown.h"
 #include "makebook/source/utf8.h"
 #include "manuscript/line_decoding.h"
 #include "test_helpers.h"
@@ -20,6 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using makebook::MarkdownOptions;
 using makebook_test::ReadText;
 using makebook_test::WriteText;
 
@@ -173,6 +175,88 @@ TEST(HtmlTest, ImagesProgramsAndSourcesAllMakeThePage) {
   EXPECT_EQ(MakePage(dir / "junk.bin", dir / "page2.html", &err), 1);
   EXPECT_TRUE(err.starts_with(dir / "junk.bin" + ": error: ")) << err;
   EXPECT_FALSE(fs::exists(dir / "page2.html"));
+}
+
+// The links of Markdown: a link's text links to its address when that is a
+// web or mail address (escaped as an attribute), the mark to its note, the
+// note back to the mark; ids are a section's own (the text before "## One"
+// is the first section).
+TEST(HtmlTest, MarkdownLinksAreLinksAndNotesLinkBackToTheirMarks) {
+  MarkdownOptions options;
+  options.width = 40;
+  const makebook::MarkdownCompilation built = makebook::CompileMarkdown(
+      "Text [site](https://example.org/?a=1&b=2), [mail](MAILTO:me@example.org),\n"
+      "[file](ftp://files.example/f), [js](javascript:alert(1)), [page](other.md),\n"
+      "[quoted](<https://example.org/?q=\"x\">).\n\n"
+      "## One\n\n[again](https://example.org/?a=1&b=2) and [a text long enough to wrap at "
+      "the end](http://wrap.example/).\n\n## Two\n\nx\n",
+      options);
+  ASSERT_FALSE(built.compilation.block.empty());
+  const std::string page = makebook::BookPage(built.compilation.block);
+  const struct {
+    const char* name;
+    const char* holds;
+  } cases[] = {
+      {"a web address",
+       "<a href=\"https://example.org/?a=1&amp;b=2\"><span class=\"a0f\">site</span></a>"
+       "<a id=\"section-1-mark-1\" href=\"#section-1-note-1\">[1]</a>"},
+      {"a mail address, its scheme in capitals",
+       "<a href=\"MAILTO:me@example.org\"><span class=\"a0f\">mail</span></a>"
+       "<a id=\"section-1-mark-2\" href=\"#section-1-note-2\">[2]</a>"},
+      {"another scheme: text, the mark still a link",
+       ", <span class=\"a0f\">file</span><a id=\"section-1-mark-3\" "
+       "href=\"#section-1-note-3\">[3]</a>"},
+      {"a quote in an address",
+       "<a href=\"https://example.org/?q=&quot;x&quot;\"><span class=\"a0f\">quoted</span></a>"},
+      {"the note links back, and its address",
+       "\n<a id=\"section-1-note-1\" href=\"#section-1-mark-1\">[1]</a> <a "
+       "href=\"https://example.org/?a=1&amp;b=2\">https://example.org/?a=1&amp;b=2</a>\n"},
+      {"the note of another scheme",
+       "\n<a id=\"section-1-note-3\" href=\"#section-1-mark-3\">[3]</a> ftp://files.example/f\n"},
+      {"a relative address",
+       "<a id=\"section-1-note-5\" href=\"#section-1-mark-5\">[5]</a> other.md\n"},
+      {"a section's own ids",
+       "<a href=\"https://example.org/?a=1&amp;b=2\"><span class=\"a0f\">again</span></a>"
+       "<a id=\"section-2-mark-1\" href=\"#section-2-note-1\">[1]</a>"},
+      {"a text that wraps links on both lines",
+       "<a href=\"http://wrap.example/\"><span class=\"a0f\">a text long enough to "
+       "wrap</span></a>\n<a href=\"http://wrap.example/\"><span class=\"a0f\">at the "
+       "end</span></a><a id=\"section-2-mark-2\" href=\"#section-2-note-2\">[2]</a>.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(Holds(page, c.holds)) << page;
+  }
+  for (const char* never : {"href=\"ftp:", "href=\"javascript:", "href=\"other.md"}) {
+    EXPECT_FALSE(Holds(page, never)) << never;
+  }
+}
+
+// In a book source the same forms: the notes that end a section after an
+// empty line are found by their form alone; a mark is one only after the
+// underlined text of a link, and notes are notes only at the end.
+TEST(HtmlTest, NotesAreTheNumberedLinesThatEndASection) {
+  const struct {
+    const char* name;
+    std::string source;
+    std::string holds;
+  } cases[] = {
+      {"a list of references", ".section S\nsee [1] here\n\n[1] https://example.org\n",
+       "see [1] here\n\n<a id=\"section-1-note-1\">[1]</a> "
+       "<a href=\"https://example.org\">https://example.org</a>\n"},
+      {"notes with more text after them",
+       ".section S\n{u}x{/u}[1]\n\n[1] https://example.org\nmore\n",
+       "<span class=\"a0f\">x</span>[1]\n\n[1] https://example.org\nmore\n"},
+      {"notes that do not count from 1", ".section S\n{u}x{/u}[2]\n\n[2] https://example.org\n",
+       "<span class=\"a0f\">x</span>[2]\n\n[2] https://example.org\n"},
+      {"notes with no empty line before them", ".section S\n{u}x{/u}[1]\n[1] https://example.org\n",
+       "<span class=\"a0f\">x</span>[1]\n[1] https://example.org\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string page = PageOf(c.source);
+    EXPECT_TRUE(Holds(page, c.holds)) << page;
+  }
 }
 
 // ---- Headless Chromium ------------------------------------------------------------

@@ -56,9 +56,7 @@ TEST(MarkdownTest, FixturesGiveTheirReviewedSource) {
     const char* source;
     std::vector<std::string> messages;
   } cases[] = {
-      {"every_construct.md",
-       "every_construct.book",
-       {"book:25: warning: raw HTML is left out of the book"}},
+      {"every_construct.md", "every_construct.book", {}},
       {"wide_table.md", "wide_table.book", {}},
   };
   for (const auto& c : cases) {

@@ -33,7 +33,7 @@ Bytes Template(uint8_t block_byte = 0xAA) {
 }
 
 TEST(BinderTest, MarkerIsTheOneTheViewerCarries) {
-  // src/viewer/book_block.S: .ascii "\001\002BOOK BLOCK FOLLOWS\002\001"
+  // src/app/book_block.S: .ascii "\001\002BOOK BLOCK FOLLOWS\002\001"
   EXPECT_EQ(kBlockMarker, std::string_view("\001\002BOOK BLOCK FOLLOWS\002\001", 22));
 }
 

@@ -1,5 +1,5 @@
 // The real services that starting a program needs: names matched without
-// regard to case, the swap file made safely, and programs started without a
+// regard to the case of a to z, the swap file made safely, and programs started without a
 // shell, with default signal handling, the viewer waiting as a shell does.
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -29,33 +29,35 @@ namespace {
 namespace fs = std::filesystem;
 using platform::RunOutcome;
 
-TEST(NameMatches, WildcardsAndCase) {
+TEST(SameName, OnlyTheCaseOfAToZIsIgnored) {
   struct Case {
-    const char* pattern;
-    const char* name;
-    bool matches;
+    const char* a;
+    const char* b;
+    bool same;
   };
   const std::vector<Case> cases = {
       {"VIEW", "view", true},
       {"VIEW", "View", true},
       {"view", "VIEW", true},
       {"VIEW", "viewer", false},
-      {"VIEW*", "viewer", true},
-      {"VIEW*", "view", true},
-      {"V?EW", "vIew", true},
-      {"V?EW", "vew", false},
-      {"*.COM", "demo.com", true},
-      {"*.COM", "demo.exe", false},
-      {"*", "", true},
+      {"VIEW*", "viewer", false},  // "*", "?" and "[" are characters like any other
+      {"VIEW*", "view", false},
+      {"VIEW*", "view*", true},
+      {"V?EW", "vIew", false},
+      {"V?EW", "v?ew", true},
+      {"*.COM", "demo.com", false},
+      {"*", "", false},
+      {"[VW]IEW", "view", false},
+      {"[VW]IEW", "[vw]iew", true},
       {"", "", true},
       {"", "a", false},
-      {"A*B*C", "axxbyyc", true},
-      {"A*B*C", "axxbyy", false},
-      {"\x81", "\xA1", false},  // only a to z fold
+      {"\x81", "\xA1", false},                // only a to z fold
+      {"CAF\xC3\xA9", "caf\xC3\xA9", true},   // UTF-8 beyond ASCII as it is
+      {"CAF\xC3\x89", "caf\xC3\xA9", false},  // \u00C9 and \u00E9 differ
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.pattern) + " / " + c.name);
-    EXPECT_EQ(platform::NameMatches(c.pattern, c.name), c.matches);
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(platform::SameName(c.a, c.b), c.same);
   }
 }
 
@@ -151,14 +153,22 @@ TEST_F(LaunchServices, TheSwapFileIsMadeAnewForTheUserAloneAndNeverThroughALink)
 
 TEST_F(LaunchServices, EntriesMatchWithoutRegardToCaseInNameOrder) {
   WriteFile("View", "", false);
+  WriteFile("view", "", false);
   WriteFile("view.com", "", false);
+  WriteFile("viewer", "", false);
+  WriteFile("view*", "", false);
   WriteFile("other", "", false);
-  fs::create_directory(Path("VIEWS"));
-  const std::vector<platform::DirEntry> entries = disk_.Entries(dir_.string(), "VIEW*");
-  std::vector<std::string> names;
-  for (const auto& entry : entries) names.push_back(entry.name + (entry.directory ? "/" : ""));
-  EXPECT_EQ(names, (std::vector<std::string>{"VIEWS/", "View", "view.com"}));
-  EXPECT_TRUE(disk_.Entries(Path("missing"), "*").empty());
+  fs::create_directory(Path("VIEW"));
+  const auto names = [&](const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : disk_.Entries(dir_.string(), name))
+      found.push_back(entry.name + (entry.directory ? "/" : ""));
+    return found;
+  };
+  EXPECT_EQ(names("VIEW"), (std::vector<std::string>{"VIEW/", "View", "view"}));
+  EXPECT_EQ(names("VIEW*"), std::vector<std::string>{"view*"});  // no pattern
+  EXPECT_TRUE(names("V?EW").empty());
+  EXPECT_TRUE(disk_.Entries(Path("missing"), "VIEW").empty());
 }
 
 TEST_F(LaunchServices, AProgramGetsItsArgumentsAsWrittenAndNoShell) {

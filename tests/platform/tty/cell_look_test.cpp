@@ -160,6 +160,7 @@ TEST(CellLookTest, PaletteOfTheTerminal) {
       {"8 colours", 8, "something", nullptr, Palette::kTerminal},
       {"BOOK_PALETTE=terminal", 256, "truecolor", "terminal", Palette::kTerminal},
       {"another BOOK_PALETTE", 256, nullptr, "vga", Palette::kVga256},
+      {"BOOK_PALETTE=default-background", 256, nullptr, "default-background", Palette::kVga256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,6 +176,7 @@ TEST(CellLookTest, VgaColoursInTheCube) {
   for (int pc = 0; pc < 16; ++pc) {
     SCOPED_TRACE(pc);
     EXPECT_EQ(Nearest256(codepage::VgaColour(pc)), expected[pc]);
+    EXPECT_EQ(VgaNearest256(pc), expected[pc]);
     EXPECT_EQ(PcColourOf(LookOf(static_cast<uint8_t>(pc), true, ColourMode::kColour16).fg), pc);
   }
 }
@@ -198,11 +200,11 @@ TEST(CellLookTest, EveryColourCombinationHasItsOwnPair) {
 }
 
 TEST(CellLookTest, CursorVisibilityFromItsShape) {
-  EXPECT_EQ(CursorVisibility(0, 0), 0);
-  EXPECT_EQ(CursorVisibility(6, 7), 1);
-  EXPECT_EQ(CursorVisibility(12, 13), 1);
-  EXPECT_EQ(CursorVisibility(0, 7), 2);
-  EXPECT_EQ(CursorVisibility(7, 6), 1);
+  EXPECT_EQ(CursorVisibilityOf(0, 0), CursorVisibility::kHidden);
+  EXPECT_EQ(CursorVisibilityOf(6, 7), CursorVisibility::kNormal);
+  EXPECT_EQ(CursorVisibilityOf(12, 13), CursorVisibility::kNormal);
+  EXPECT_EQ(CursorVisibilityOf(0, 7), CursorVisibility::kVeryVisible);
+  EXPECT_EQ(CursorVisibilityOf(7, 6), CursorVisibility::kNormal);
 }
 
 }  // namespace

@@ -68,10 +68,15 @@ TEST_F(KeyDecoderTest, BytesInAnyPiecesGiveKeysAndCharacters) {
       {"a byte that is no character is dropped", {"\xff", "a\x80", "b"}, {c('a'), c('b')}},
       {"NUL is a character", {std::string("\0x", 2)}, {c(0), c('x')}},
   };
+  // The table as KeySequenceTable orders it, and the other way round.
+  const std::vector<ByteSequenceKey> table = KeySequenceTable(described);
+  const std::vector<ByteSequenceKey> reversed(table.rbegin(), table.rend());
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    KeyDecoder decoder(KeySequenceTable(described));
+    KeyDecoder decoder(table);
     EXPECT_EQ(Decode(decoder, test.pieces), test.items);
+    KeyDecoder from_reversed(reversed);
+    EXPECT_EQ(Decode(from_reversed, test.pieces), test.items);
   }
 }
 

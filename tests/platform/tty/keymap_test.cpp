@@ -52,6 +52,19 @@ TEST(KeyMapTest, TerminfoKeysGiveThePcKeys) {
   }
 }
 
+// Every name of the table is found at its place; names it lacks are not.
+TEST(KeyMapTest, TerminfoKeyIndexFindsEachName) {
+  const std::span<const NamedKey> keys = TerminfoKeys();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(keys[i].capability);
+    EXPECT_EQ(TerminfoKeyIndex(keys[i].capability), static_cast<int>(i));
+  }
+  for (const char* name : {"", "k", "kcuu", "kcuu11", "kf61", "cup", "zzz"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(TerminfoKeyIndex(name), -1);
+  }
+}
+
 TEST(KeyMapTest, CommonSequencesGiveThePcKeys) {
   struct Case {
     const char* sequence;
@@ -113,6 +126,22 @@ TEST(KeyMapTest, TheDescriptionWinsInTheSequenceTable) {
   EXPECT_EQ(key_of("\x1b[1;6P"), Ext(0x68));
   EXPECT_EQ(key_of("\x1b[A"), Ext(0x48));
   EXPECT_EQ(table.size(), CommonSequences().size() + 1);
+}
+
+// Two keys of a description with one sequence nobody else lists: the later
+// one wins, and the sequence is listed once.
+TEST(KeyMapTest, ADescribedSequenceGivenTwiceIsListedOnce) {
+  const ByteSequenceKey described[] = {
+      {"\x1b[99~", Chr('a')}, {"\x1b[98~", Chr('b')}, {"\x1b[99~", Chr('c')}};
+  const std::vector<ByteSequenceKey> table = KeySequenceTable(described);
+  EXPECT_EQ(table.size(), CommonSequences().size() + 2);
+  int listed = 0;
+  for (const ByteSequenceKey& entry : table) {
+    if (entry.sequence != "\x1b[99~") continue;
+    ++listed;
+    EXPECT_EQ(entry.key, Chr('c'));
+  }
+  EXPECT_EQ(listed, 1);
 }
 
 TEST(KeyMapTest, TypedCharacters) {

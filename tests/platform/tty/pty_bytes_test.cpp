@@ -73,5 +73,44 @@ TEST(PtyBytesTest, PresentSendsOnlyChangedCells) {
   EXPECT_GT(closing, 0) << "closing gives the terminal back";
 }
 
+// The screen the terminal is handed over with is drawn only where nobody
+// would see it otherwise: a terminal with an alternate screen shows its own
+// screen again when handed over.
+TEST(PtyBytesTest, TheLastScreenIsDrawnOnlyWithoutAnAlternateScreen) {
+  const struct {
+    const char* term;
+    bool drawn;
+  } cases[] = {{"xterm-256color", false}, {"tmux-256color", false}, {"vt100", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    std::unique_ptr<Terminal> terminal;
+    ScreenMemory screen(25);
+    std::vector<std::function<void()>> steps = {
+        [&] {
+          terminal = OpenTerminal();
+          if (!terminal) std::_Exit(4);
+          for (int i = 0; i < screen.CellCount(); ++i) {
+            screen.Put(i, Cell{static_cast<uint8_t>('a' + i % 26), 0x1E});
+          }
+          terminal->Present(screen);
+        },
+        [&] {
+          screen.Fill(0, screen.CellCount(), Cell{' ', 0x07});
+          terminal->PresentBeforeHandOver(screen);
+        },
+        [&] { terminal.reset(); },
+    };
+    auto counts = CountTerminalBytes({25, 80}, c.term, steps);
+    ASSERT_TRUE(counts.has_value());
+    EXPECT_GT((*counts)[0], 2000) << "the first page is drawn whole";
+    if (c.drawn) {
+      EXPECT_GT((*counts)[1], 25) << "every row is cleared";
+    } else {
+      EXPECT_EQ((*counts)[1], 0);
+    }
+    EXPECT_GT((*counts)[2], 0) << "closing gives the terminal back";
+  }
+}
+
 }  // namespace
 }  // namespace platform::tty

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "manuscript/colour_schemes.h"
+#include "menu/menu_layout.h"
 #include "platform/screen_memory.h"
 #include "platform/tty/cell_look.h"
 #include "platform/tty/screen_writer.h"
 #include "platform/tty/terminal_caps.h"
-#include "search/menu_layout.h"
 #include "support/ansi_screen.h"
 
 namespace platform::tty {
@@ -32,8 +32,8 @@ std::set<uint8_t> ViewerAttributes() {
   }
   for (int style = 1; style <= 10; ++style) {
     for (bool colour_screen : {true, false}) {
-      const search::MenuColours menu =
-          search::ChooseMenuColours(static_cast<uint8_t>(style), colour_screen);
+      const menu::MenuColours menu =
+          menu::ChooseMenuColours(static_cast<uint8_t>(style), colour_screen);
       attrs.insert({menu.text, menu.bar});
     }
   }

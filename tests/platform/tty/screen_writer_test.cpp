@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codepage/glyphs.h"
@@ -111,15 +113,18 @@ std::string Flags(bool bold, bool underline, bool reverse, bool blink) {
 
 class WriterFixture {
  public:
-  explicit WriterFixture(const Terminal& terminal)
+  // black_is_default: a black background is drawn as the terminal's own.
+  explicit WriterFixture(const Terminal& terminal, bool black_is_default = false)
       : mode_(terminal.looks.mode),
         model_(kRows, kColumns, terminal.description.bce),
-        screen_(kRows) {
+        screen_(kRows),
+        black_is_default_(black_is_default) {
     TerminalCaps caps;
     loaded_ = LoadTerminalCaps(terminal.description.name, caps);
     bce_ = caps.bce;
     el_ = caps.el;
-    writer_ = std::make_unique<ScreenWriter>(std::move(caps), mode_, true);
+    writer_ = std::make_unique<ScreenWriter>(std::move(caps), mode_, true, Palette::kTerminal,
+                                             black_is_default);
     writer_->Cleared();
     screen_.bright_background = terminal.looks.bright_background;
     screen_.cursor_start = screen_.cursor_end = 0;
@@ -150,6 +155,7 @@ class WriterFixture {
         Cell cell = screen_.At(column, row);
         CellLook look = LookOf(cell.attr, screen_.bright_background, mode_);
         if (mode_ == ColourMode::kMonochrome) look.fg = look.bg = -1;
+        if (black_is_default_ && look.bg == 0) look.bg = -1;
         char32_t glyph = look.invisible ? U' ' : codepage::ShownGlyph(cell.ch);
         const AnsiCell& shown = model_.At(row - 1, column - 1);
         bool same = shown.ch == glyph && shown.bg == look.bg && shown.reverse == look.reverse &&
@@ -177,6 +183,7 @@ class WriterFixture {
   AnsiScreen model_;
   ScreenMemory screen_;
   std::unique_ptr<ScreenWriter> writer_;
+  bool black_is_default_;
   bool loaded_ = false;
   bool bce_ = false;
   std::string el_;
@@ -481,6 +488,93 @@ TEST(ScreenWriterTest, VgaPalette) {
     EXPECT_EQ(model.At(0, 0).ch, U'b');
     EXPECT_EQ(model.At(0, 0).fg, c.fg);
     EXPECT_EQ(model.At(0, 0).bg, c.bg);
+  }
+}
+
+// Two plain SGR sequences in a row (ESC [ 38;5;7 m ESC [ 48;5;0 m), which one
+// sequence would say in fewer bytes.
+bool HasUnjoinedSgr(const std::string& out) {
+  static const std::regex kTwo("\x1b\\[[0-9;]+m\x1b\\[[0-9;]+m");
+  return std::regex_search(out, kTwo);
+}
+
+// What changes the pen comes as one sequence, attributes and both colours,
+// with each palette; the model terminal reads it as the cells' looks.
+TEST(ScreenWriterTest, APenChangeIsOneSequence) {
+  const Palette palettes[] = {Palette::kTerminal, Palette::kVga256, Palette::kVgaDirect};
+  for (const Description& description : kDescriptions) {
+    for (Palette palette : palettes) {
+      SCOPED_TRACE(std::string(description.name) + ", palette " +
+                   std::to_string(static_cast<int>(palette)));
+      TerminalCaps caps;
+      ASSERT_TRUE(LoadTerminalCaps(description.name, caps));
+      ScreenWriter writer(caps, ColourMode::kColour16, true, palette);
+      writer.Cleared();
+      ScreenMemory screen(kRows);
+      screen.bright_background = true;
+      WritePage(screen, 1);
+      WriteText(screen, 30, 6, "blinking", 0xCE);  // bright red background, yellow
+      WriteText(screen, 40, 6, "dim", 0x08);
+      std::string out;
+      writer.Update(screen, kRows, kColumns, out);
+      EXPECT_FALSE(HasUnjoinedSgr(out)) << out;
+      AnsiScreen model(kRows, kColumns, description.bce);
+      model.Feed(out);
+      EXPECT_EQ(model.unknown(), "");
+      for (const auto& [column, row] : {std::pair{1, 1}, {3, 2}, {8, 2}, {30, 6}, {40, 6}}) {
+        SCOPED_TRACE("column " + std::to_string(column) + " row " + std::to_string(row));
+        const Cell cell = screen.At(column, row);
+        const CellLook look = LookOf(cell.attr, true, ColourMode::kColour16);
+        const AnsiCell& shown = model.At(row - 1, column - 1);
+        EXPECT_EQ(shown.ch, codepage::ShownGlyph(cell.ch));
+        if (palette == Palette::kTerminal) {
+          EXPECT_EQ(shown.fg, look.fg);
+          EXPECT_EQ(shown.bg, look.bg);
+        } else {
+          EXPECT_GE(shown.fg, 16);
+          EXPECT_GE(shown.bg, 16);
+        }
+      }
+    }
+  }
+}
+
+// With a black background drawn as the terminal's own, blanks on black are
+// erased to the end of the row also without bce; other backgrounds keep
+// their colour, and without bce the page takes far fewer bytes than in the
+// black of the palette.
+TEST(ScreenWriterTest, BlackAsTheDefaultBackgroundErasesWithoutBce) {
+  auto page = [](ScreenMemory& screen) {
+    WritePage(screen, 1);
+    for (int row = 2; row < kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        const Cell cell = screen.At(column, row);
+        screen.Put(ScreenMemory::IndexOf(column, row),
+                   Cell{cell.ch, static_cast<uint8_t>(cell.attr == kText ? 0x07 : 0x0F)});
+      }
+    }
+  };
+  for (const Description& description : kDescriptions) {
+    SCOPED_TRACE(description.name);
+    WriterFixture plain(Terminal{description, kLooks[0]});
+    WriterFixture dark(Terminal{description, kLooks[0]}, true);
+    ASSERT_TRUE(plain.loaded() && dark.loaded());
+    page(plain.screen());
+    page(dark.screen());
+    const std::string plain_bytes = plain.Update();
+    const std::string dark_bytes = dark.Update();
+    dark.ExpectShown();
+    EXPECT_NE(dark_bytes.find(dark.el()), std::string::npos);
+    if (!description.bce) {
+      EXPECT_LT(dark_bytes.size(), plain_bytes.size() * 3 / 4);
+    }
+    EXPECT_EQ(dark.model().At(4, 70).bg, -1);
+    EXPECT_EQ(dark.model().At(0, 70).bg, 7) << "the bar keeps its grey";
+    // A row on black after one in colour: the colour goes, also on the same row.
+    WriteText(dark.screen(), 1, 5, "bar", kBar);
+    WriteText(dark.screen(), 4, 5, std::string(kColumns - 3, ' '), 0x07);
+    dark.Update();
+    dark.ExpectShown();
   }
 }
 

@@ -2,11 +2,11 @@
 // cycling and the information window.
 #include <gtest/gtest.h>
 
-#include "books.h"
 #include "screen/keys.h"
 #include "screen/writer.h"
 #include "support/screen_text.h"
 #include "support/viewer_harness.h"
+#include "viewer/books.h"
 #include "viewer/page.h"
 
 namespace {
@@ -133,8 +133,9 @@ TEST(KeyLoop, QuitQuestion) {
     h.Start();
     const std::string status = support::RowText(h.mem(), 25);
     h.WhenWaiting([&] {
-      EXPECT_EQ(support::RowText(h.mem(), 25), "  Quit? (Y/N) Y  " + status.substr(17));
-      EXPECT_EQ(support::AttrRuns(h.mem(), 25), "07*17 70*63");
+      // Alone on the row: the rest blank in the question's colour.
+      EXPECT_EQ(support::RowText(h.mem(), 25), "  Quit? (Y/N) Y" + std::string(65, ' '));
+      EXPECT_EQ(support::AttrRuns(h.mem(), 25), "07*80");
       EXPECT_TRUE(h.mem().CursorVisible());
       EXPECT_EQ(h.mem().cursor_column, 15);
       EXPECT_EQ(h.mem().cursor_row, 25);
@@ -286,17 +287,17 @@ TEST(KeyLoop, InfoWindowComesAndGoes) {
 TEST(KeyLoop, EnterRepeatsOnlyRightAfterASearch) {
   ViewerHarness h(viewer_test::NumberedBook(40));
   h.Start();
-  h.v.search.SearchText = "line";
-  h.v.search.EnterRepeats = true;
+  h.run.search.SearchText = "line";
+  h.run.search.EnterRepeats = true;
   h.Press('\r');
-  EXPECT_TRUE(h.v.search.EnterRepeats);
+  EXPECT_TRUE(h.run.search.EnterRepeats);
   h.Press(0x44, true);  // F10 (M, no menu here) leaves it as it is
-  EXPECT_TRUE(h.v.search.EnterRepeats);
+  EXPECT_TRUE(h.run.search.EnterRepeats);
   h.Press(kDown.code, kDown.extended);
-  EXPECT_FALSE(h.v.search.EnterRepeats);
+  EXPECT_FALSE(h.run.search.EnterRepeats);
   EXPECT_EQ(h.v.state.TopLine, 2);
   h.Press('\r');
-  EXPECT_FALSE(h.v.search.EnterRepeats);
+  EXPECT_FALSE(h.run.search.EnterRepeats);
 }
 
 TEST(KeyLoop, PositionIsShownAfterEveryKey) {

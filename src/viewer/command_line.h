@@ -2,6 +2,7 @@
 // --version.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,15 @@ namespace viewer {
 // A control character in it (an escape sequence in a file name) shows as
 // "?", as in the name of a terminal type, and never reaches the terminal.
 std::string ProgramName(const char* argv0);
+
+// The exit status of a command line that is refused.
+inline constexpr int kExitBadUsage = 2;
+
+// A command line of more than one parameter is refused: what standard error
+// gets (the reason and the usage lines), after which the program ends with
+// kExitBadUsage. Nothing for a command line of one parameter or none.
+std::optional<std::string> RefusedCommandLine(const std::vector<std::string>& args,
+                                              std::string_view name);
 
 // --help or --version as the one parameter; any other command line is left
 // to the colour parameter's rule.

@@ -1,6 +1,8 @@
 /* The book this program carries: a marker that the binder looks for, then
    the 101,458-byte block, in read-only data. makebook bind copies this
-   program and puts another block after the marker; nothing else changes. */
+   program and puts another block after the marker; nothing else that the
+   program loads changes (the symbols and debugging information are left
+   out). */
         .section .rodata.book,"a"
         .balign 16
         .globl book_block_marker

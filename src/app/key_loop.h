@@ -1,21 +1,22 @@
 // The key loop and all movement through the text.
 #pragma once
 
+#include "app/run.h"
 #include "viewer/viewer.h"
 
-namespace viewer {
+namespace app {
 
 // The whole run: start-up, the first screen (the section menu of a book
 // with two or more sections, else the first page), the key loop, Shutdown.
-void RunViewer(Viewer& v);
+void RunViewer(Run& run);
 // Reads and acts on keys until Q (or until the run is over).
-void KeyLoop(Viewer& v);
+void KeyLoop(Run& run);
 // One line forward, unless the last line is on the last text row already.
-void LineDown(Viewer& v);
+void LineDown(viewer::Viewer& v);
 // The information window over the page, until a key is pressed.
-void ShowInfoScreen(Viewer& v);
+void ShowInfoScreen(viewer::Viewer& v);
 // "  Quit? (Y/N) Y  " on the status row: Enter or Y ends the run (Shutdown),
 // N or Esc go back to the page.
-void QuitQuestion(Viewer& v);
+void QuitQuestion(viewer::Viewer& v);
 
-}  // namespace viewer
+}  // namespace app

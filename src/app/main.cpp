@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/book_block.h"
+#include "app/key_loop.h"
+#include "app/run.h"
 #include "launch/launcher.h"
 #include "manuscript/manuscript.h"
 #include "output/send_to_file.h"
@@ -16,9 +20,7 @@
 #include "platform/tty/console_text.h"
 #include "platform/tty/terminal_check.h"
 #include "screen/screen.h"
-#include "viewer/book_block.h"
-#include "viewer/introduction.h"
-#include "viewer/key_loop.h"
+#include "viewer/command_line.h"
 #include "viewer/startup.h"
 
 namespace {
@@ -40,8 +42,8 @@ int Introduce(viewer::Introduction asked, const std::string& name) {
 // the system's reason and ends with 1; a reader gone away (`book | head -1`)
 // ends the program by SIGPIPE, as it ends `cat`.
 int WriteBookText(const std::string& name) {
-  const manuscript::Manuscript book = manuscript::Open(viewer::EmbeddedBlock());
-  if (!output::MaySendToFile(book)) {
+  const manuscript::Manuscript book = manuscript::Open(app::EmbeddedBlock());
+  if (!manuscript::AllowsFileOutput(book)) {
     std::fprintf(stderr, "%s: this book does not allow its text to be sent to a file\n",
                  name.c_str());
     return 1;
@@ -74,6 +76,10 @@ bool TerminalWillDo(const std::string& name) {
 int main(int argc, char** argv) {
   const std::string name = viewer::ProgramName(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  if (const std::optional<std::string> refused = viewer::RefusedCommandLine(args, name)) {
+    std::fputs(refused->c_str(), stderr);
+    return viewer::kExitBadUsage;
+  }
   const viewer::Introduction asked = viewer::AskedToIntroduce(args);
   if (asked != viewer::Introduction::kNone) return Introduce(asked, name);
   // A bad colour parameter is told before the terminal is taken over, so
@@ -89,20 +95,20 @@ int main(int argc, char** argv) {
     platform::tty::WriteConsoleText(name + ": needs a terminal to show the book on\n");
     return 1;
   }
-  manuscript::Manuscript book = manuscript::Open(viewer::EmbeddedBlock());
+  manuscript::Manuscript book = manuscript::Open(app::EmbeddedBlock());
   screen::Screen screen(os->services().terminal);
   screen::InitToolkit(screen);
-  viewer::Viewer v{book, screen, os->services(), std::move(args)};
-  viewer::RunViewer(v);
+  app::Run run{{book, screen, os->services(), std::move(args)}};
+  app::RunViewer(run);
   // Every command has returned and released what it held; the launcher's
   // swap is given back once more whatever the way out. A quit by signal
   // ends the program only now, with the terminal given back; so does a
   // state that could not be brought back after a program start, with its
   // own status.
-  launch::ReleaseSwap(v);
-  if (v.launch.FatalExit != 0) {
+  launch::ReleaseSwap(run.core, run.launch);
+  if (run.launch.FatalExit != 0) {
     os->End(std::nullopt);
-    return v.launch.FatalExit;
+    return run.launch.FatalExit;
   }
   return os->End(screen.quit_signal);
 }

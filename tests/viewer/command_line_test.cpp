@@ -1,9 +1,10 @@
 // The program's name in its messages, and which command lines ask for
 // --help or --version.
-#include "viewer/introduction.h"
+#include "viewer/command_line.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,39 @@ TEST(Introduction, OnlyTheOneParameterAsks) {
       EXPECT_EQ(viewer::ReadColourParameter(c.args).kind, viewer::ColourChoice::Kind::kInvalid);
     }
   }
+}
+
+// The help says that anything but the one colour parameter is refused: a
+// second parameter, whatever the first is, gives the usage.
+TEST(Introduction, MoreThanOneParameterIsRefusedWithTheUsage) {
+  const std::string usage =
+      "rich: too many parameters\nusage: rich [COLOUR]\n       rich --help | --version\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"no parameter", {}, false},
+      {"a colour", {"3"}, false},
+      {"a bad colour is the colour rule's", {"19"}, false},
+      {"--help", {"--help"}, false},
+      {"two colours", {"1", "2"}, true},
+      {"--help and a colour", {"--help", "3"}, true},
+      {"a colour and --version", {"3", "--version"}, true},
+      {"two empty parameters", {"", ""}, true},
+      {"three", {"1", "2", "3"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<std::string> refused = viewer::RefusedCommandLine(c.args, "rich");
+    ASSERT_EQ(refused.has_value(), c.refused);
+    if (c.refused) {
+      EXPECT_EQ(*refused, usage);
+    }
+  }
+  // The usage is the one --help begins with.
+  EXPECT_EQ(viewer::HelpText("rich").rfind(usage.substr(usage.find('\n') + 1), 0), 0u);
 }
 
 TEST(Introduction, HelpAndVersionCarryTheName) {

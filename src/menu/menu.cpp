@@ -2,23 +2,23 @@
 // sections. A banner with the menu titles, the section names in one to three
 // columns, a highlight bar moved with the arrow keys and a help line; Enter
 // goes to the highlighted section, Esc back to the page, Q ends the run.
-#include "search/menu.h"
+#include "menu/menu.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "manuscript/manuscript.h"
+#include "menu/menu_layout.h"
 #include "screen/console.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
-#include "search/menu_layout.h"
 #include "viewer/page.h"
 #include "viewer/startup.h"
 #include "viewer/status.h"
 
-namespace search {
+namespace menu {
 
 namespace {
 
@@ -43,18 +43,18 @@ uint8_t SettleMenuStyle(viewer::Viewer& v, bool colour_screen) {
 
 // The layout of the names; the three-column layout first cuts every name
 // longer than its room, for the rest of the run.
-MenuLayout LayOutNames(viewer::Viewer& v, int n) {
-  MenuLayout layout = WorkOutMenuLayout(n, v.search.NameWidth);
+MenuLayout LayOutNames(viewer::Viewer& v, MenuState& st, int n) {
+  MenuLayout layout = WorkOutMenuLayout(n, st.NameWidth);
   if (layout.columns != 3) return layout;
   const int room = ThreeColumnRoom(layout);
-  if (v.search.NameWidth <= room) return layout;
+  if (st.NameWidth <= room) return layout;
   for (int i = 1; i <= n; ++i) {
     const std::string& name = manuscript::SectionName(v.book, i);
     if (static_cast<int>(name.size()) > room) {
       manuscript::SetSectionName(v.book, i, name.substr(0, static_cast<size_t>(room)));
     }
   }
-  v.search.NameWidth = static_cast<uint8_t>(room);
+  st.NameWidth = static_cast<uint8_t>(room);
   return WorkOutMenuLayout(n, room);
 }
 
@@ -85,7 +85,7 @@ void DrawName(viewer::Viewer& v, const MenuScreen& menu, int i, uint8_t attr) {
   screen::WriteAt(v.screen, at.column, at.row, attr, manuscript::SectionName(v.book, i));
 }
 
-void DrawMenuScreen(viewer::Viewer& v, const MenuScreen& menu) {
+void DrawMenuScreen(viewer::Viewer& v, const MenuState& st, const MenuScreen& menu) {
   screen::Screen& s = v.screen;
   const int bottom = v.state.ScreenRows;
   const uint8_t text = menu.colours.text;
@@ -94,34 +94,34 @@ void DrawMenuScreen(viewer::Viewer& v, const MenuScreen& menu) {
                   screen::kBoxSingle);
   DrawBanner(v, menu.style, text);
   for (int i = 1; i <= menu.names; ++i) DrawName(v, menu, i, text);
-  DrawName(v, menu, v.search.MenuSelection, menu.colours.bar);
+  DrawName(v, menu, st.MenuSelection, menu.colours.bar);
   viewer::WriteCentredAttr(v, 1, platform::kColumns, bottom, text, kHelpText);
   screen::SetConsoleColour(s, text);
 }
 
 // The terminal changed its size: the screen takes the new row count and the
 // menu is drawn again on it.
-void FollowResize(viewer::Viewer& v, const MenuScreen& menu) {
+void FollowResize(viewer::Viewer& v, const MenuState& st, const MenuScreen& menu) {
   viewer::SetUpVideo(v);
   if (viewer::RunIsOver(v)) return;
-  DrawMenuScreen(v, menu);
+  DrawMenuScreen(v, st, menu);
 }
 
 // Moves the bar until Enter, Esc or Q.
-MenuKey RunList(viewer::Viewer& v, const MenuScreen& menu) {
+MenuKey RunList(viewer::Viewer& v, MenuState& st, const MenuScreen& menu) {
   screen::Screen& s = v.screen;
   for (;;) {
     const std::optional<platform::Key> read = screen::GetKeyUnlessResized(s);
     if (viewer::RunIsOver(v)) return MenuKey::kQuit;
     if (!read) {
-      FollowResize(v, menu);
+      FollowResize(v, st, menu);
       continue;
     }
     const MenuKey action = ClassifyMenuKey(screen::UpperKey(*read));
-    DrawName(v, menu, v.search.MenuSelection, menu.colours.text);
-    v.search.MenuSelection = static_cast<uint8_t>(
-        MoveSelection(menu.layout, menu.names, v.search.MenuSelection, action));
-    DrawName(v, menu, v.search.MenuSelection, menu.colours.bar);
+    DrawName(v, menu, st.MenuSelection, menu.colours.text);
+    st.MenuSelection =
+        static_cast<uint8_t>(MoveSelection(menu.layout, menu.names, st.MenuSelection, action));
+    DrawName(v, menu, st.MenuSelection, menu.colours.bar);
     if (action == MenuKey::kEnter || action == MenuKey::kEsc || action == MenuKey::kQuit) {
       return action;
     }
@@ -136,7 +136,7 @@ uint16_t FirstLineOfSection(const viewer::Viewer& v, int i) {
 
 }  // namespace
 
-void PadSectionNames(viewer::Viewer& v) {
+void PadSectionNames(viewer::Viewer& v, MenuState& st) {
   const int n = manuscript::SectionNameCount(v.book);
   size_t width = 0;
   for (int i = 1; i <= n; ++i) {
@@ -150,10 +150,10 @@ void PadSectionNames(viewer::Viewer& v) {
     name.resize(width, ' ');
     manuscript::SetSectionName(v.book, i, std::move(name));
   }
-  v.search.NameWidth = static_cast<uint8_t>(width);
+  st.NameWidth = static_cast<uint8_t>(width);
 }
 
-void SectionMenu(viewer::Viewer& v) {
+void SectionMenu(viewer::Viewer& v, MenuState& st) {
   screen::Screen& s = v.screen;
   screen::SetBrightBackground(s, v.state.DisplayClass);
   const bool colour_screen = screen::IsColourScreen(s);
@@ -161,23 +161,18 @@ void SectionMenu(viewer::Viewer& v) {
   menu.style = SettleMenuStyle(v, colour_screen);
   menu.colours = ChooseMenuColours(menu.style, colour_screen);
   menu.names = manuscript::SectionNameCount(v.book);
-  menu.layout = LayOutNames(v, menu.names);
-  DrawMenuScreen(v, menu);
-  const MenuKey end = RunList(v, menu);
+  menu.layout = LayOutNames(v, st, menu.names);
+  DrawMenuScreen(v, st, menu);
+  const MenuKey end = RunList(v, st, menu);
   if (viewer::RunIsOver(v)) return;
   screen::CursorOff(s);
   if (end == MenuKey::kQuit) {
     viewer::Shutdown(v);
     return;
   }
-  if (end == MenuKey::kEnter) {
-    v.state.TopLine = FirstLineOfSection(v, v.search.MenuSelection);
-    v.state.LastPromptKey = platform::keys::kNoKey;
-  } else {
-    v.state.LastPromptKey = platform::keys::kEsc;
-  }
+  if (end == MenuKey::kEnter) v.state.TopLine = FirstLineOfSection(v, st.MenuSelection);
   viewer::DrawTitleAndStatus(v);
   viewer::RedrawPage(v);
 }
 
-}  // namespace search
+}  // namespace menu

@@ -1,10 +1,10 @@
 // The section menu's layout, list keys, colours and banner bars.
-#include "search/menu_layout.h"
+#include "menu/menu_layout.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace search {
+namespace menu {
 
 namespace {
 
@@ -169,4 +169,4 @@ std::string BannerRow(uint8_t style, uint8_t middle) {
          Shading(style, 19, false);
 }
 
-}  // namespace search
+}  // namespace menu

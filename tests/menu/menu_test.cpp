@@ -151,7 +151,7 @@ TEST(SectionMenu, ListKeysMoveTheBar) {
     std::vector<Key> keys(static_cast<size_t>(c.from - 1), kDown);
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
     StartOnMenu(h, keys);
-    EXPECT_EQ(h.v.search.MenuSelection, c.selection);
+    EXPECT_EQ(h.run.menu.MenuSelection, c.selection);
     // The bar (black on cyan) covers the selected name and nothing else.
     const ScreenPlace at = PlaceOf(c.n, c.selection);
     EXPECT_EQ(support::RowAttrs(h.mem(), at.row, at.column, at.column + 2), "303030");
@@ -169,7 +169,6 @@ TEST(SectionMenu, EnterGoesToTheSectionAndEscKeepsThePage) {
   ViewerHarness h(SectionBook(3).Build());
   StartOnMenu(h, {kDown, kDown, {kEnter}});
   EXPECT_EQ(h.v.state.TopLine, 21);
-  EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kNoKey);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "text 3");
   EXPECT_EQ(support::RowText(h.mem(), 1, 1, 10), "Menu book ");
 
@@ -177,9 +176,8 @@ TEST(SectionMenu, EnterGoesToTheSectionAndEscKeepsThePage) {
   Queue(h, {{'m'}, kUp, {kEsc}});
   h.RunKeys();
   EXPECT_EQ(h.v.state.TopLine, 21);
-  EXPECT_EQ(h.v.state.LastPromptKey, platform::keys::kEsc);
   EXPECT_EQ(support::RowTextTrimmed(h.mem(), 2), "text 3");
-  EXPECT_EQ(h.v.search.MenuSelection, 2);
+  EXPECT_EQ(h.run.menu.MenuSelection, 2);
   h.WhenWaiting([&] {
     EXPECT_EQ(support::RowAttrs(h.mem(), 14, 40, 42), "303030");  // S02 under the bar
     EXPECT_EQ(support::RowAttrs(h.mem(), 15, 40, 42), "1F1F1F");
@@ -211,7 +209,7 @@ TEST(SectionMenu, CutsLongNamesInThreeColumnsForTheRun) {
   const std::string cut = names[0].substr(0, 22);
   EXPECT_EQ(manuscript::SectionName(h.book, 1), cut);
   EXPECT_EQ(manuscript::SectionName(h.book, 34), names[33].substr(0, 22));
-  EXPECT_EQ(h.v.search.NameWidth, 22);
+  EXPECT_EQ(h.run.menu.NameWidth, 22);
   // The title line shows the cut name too.
   EXPECT_NE(support::RowText(h.mem(), 1).find("\x15-" + cut + " "), std::string::npos);
 
@@ -246,7 +244,7 @@ TEST(SectionMenu, LeavesNamesWholeInOneAndTwoColumnsAndShortNamesInThree) {
     ViewerHarness h(SectionBook(c.n, names).Build());
     StartOnMenu(h);
     EXPECT_EQ(manuscript::SectionName(h.book, c.n), names.back());
-    EXPECT_EQ(h.v.search.NameWidth, c.length);
+    EXPECT_EQ(h.run.menu.NameWidth, c.length);
     EXPECT_EQ(TextAt(h, c.column, c.row, c.length), names[0]);
   }
 }
@@ -254,7 +252,7 @@ TEST(SectionMenu, LeavesNamesWholeInOneAndTwoColumnsAndShortNamesInThree) {
 TEST(PadSectionNames, TrimsThenPadsToTheWidestName) {
   ViewerHarness h(SectionBook(3, {"One   ", "Three", "Eleven chars    "}).Build());
   StartOnMenu(h);
-  EXPECT_EQ(h.v.search.NameWidth, 12);
+  EXPECT_EQ(h.run.menu.NameWidth, 12);
   EXPECT_EQ(manuscript::SectionName(h.book, 1), "One         ");
   EXPECT_EQ(manuscript::SectionName(h.book, 2), "Three       ");
   EXPECT_EQ(manuscript::SectionName(h.book, 3), "Eleven chars");

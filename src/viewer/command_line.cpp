@@ -1,4 +1,4 @@
-#include "viewer/introduction.h"
+#include "viewer/command_line.h"
 
 #include <filesystem>
 
@@ -35,7 +35,9 @@ constexpr std::string_view kAbout =
     "  LINES, COLUMNS          the terminal's size, in place of the one it reports\n"
     "  NO_COLOR                when set, black and white\n"
     "  COLORTERM               truecolor or 24bit: the PC's colours in direct colour\n"
-    "  BOOK_PALETTE            terminal: the terminal's own 16 colours, not VGA's\n"
+    "  BOOK_PALETTE            terminal: the terminal's own 16 colours, not VGA's;\n"
+    "                          default-background: a black background drawn as the\n"
+    "                          terminal's own background (for a dark terminal)\n"
     "  BOOK_MOUSE              0: the mouse wheel does not scroll the page\n"
     "  LC_ALL, LC_CTYPE, LANG  the terminal's character set: UTF-8 (or the plain C\n"
     "                          locale) shows the PC's characters, any other one\n"
@@ -51,6 +53,12 @@ constexpr std::string_view kAbout =
     "the whole book goes there as T writes it into a file, where the book allows\n"
     "that; with only standard input redirected, the keys come from /dev/tty.\n";
 
+// "usage: NAME [COLOUR]" and the line of --help and --version.
+std::string UsageText(std::string_view name) {
+  const std::string program(name);
+  return "usage: " + program + " [COLOUR]\n       " + program + " --help | --version\n";
+}
+
 }  // namespace
 
 std::string ProgramName(const char* argv0) {
@@ -61,6 +69,12 @@ std::string ProgramName(const char* argv0) {
   return name.empty() ? "viewer" : name;
 }
 
+std::optional<std::string> RefusedCommandLine(const std::vector<std::string>& args,
+                                              std::string_view name) {
+  if (args.size() <= 1) return std::nullopt;
+  return std::string(name) + ": too many parameters\n" + UsageText(name);
+}
+
 Introduction AskedToIntroduce(const std::vector<std::string>& args) {
   if (args.size() != 1) return Introduction::kNone;
   if (args.front() == "--help") return Introduction::kHelp;
@@ -69,9 +83,7 @@ Introduction AskedToIntroduce(const std::vector<std::string>& args) {
 }
 
 std::string HelpText(std::string_view name) {
-  const std::string program(name);
-  return "usage: " + program + " [COLOUR]\n       " + program + " --help | --version\n\n" +
-         std::string(kAbout);
+  return UsageText(name) + "\n" + std::string(kAbout);
 }
 
 std::string VersionText(std::string_view name) {

@@ -10,7 +10,7 @@
 
 #include "platform/key_codes.h"
 
-namespace search {
+namespace menu {
 
 // Where n names of one width stand on the menu screen.
 struct MenuLayout {
@@ -65,4 +65,4 @@ MenuColours ChooseMenuColours(uint8_t style, bool colour_screen);
 // piece (19) of the style's shading around 41 copies of middle.
 std::string BannerRow(uint8_t style, uint8_t middle);
 
-}  // namespace search
+}  // namespace menu

@@ -8,8 +8,8 @@
 
 extern "C" const uint8_t book_block[manuscript::layout::kBlockSize];
 
-namespace viewer {
+namespace app {
 inline std::span<const uint8_t> EmbeddedBlock() {
   return {book_block, manuscript::layout::kBlockSize};
 }
-}  // namespace viewer
+}  // namespace app
