@@ -97,6 +97,7 @@ std::string_view Text(const Bytes& bytes) {
 MarkdownOptions MarkdownOptionsOf(const Options& o) {
   return {.width = o.width,
           .sections_level = o.sections_level,
+          .verbose = o.verbose,
           .name = std::filesystem::path(o.input).stem().string()};
 }
 

@@ -4,18 +4,22 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "makebook/formats/nesting.h"
+#include "makebook/formats/problems.h"
 #include "makebook/formats/raw_html.h"
 #include "makebook/formats/shortened.h"
 #include "makebook/formats/text_cells.h"
+#include "makebook/formats/unicode_text.h"
 #include "makebook/formats/wide_rows.h"
 #include "makebook/source/text_codes.h"
 #include "makebook/source/transliterate.h"
@@ -30,8 +34,11 @@ namespace layout = manuscript::layout;
 constexpr int kScreenText = 78;  // columns of text with no margin: two spare
 constexpr size_t kNarrowestText = 20;
 constexpr int kMaxMargin = 80;
-constexpr std::u32string_view kBullet = U"• ";
-constexpr std::u32string_view kInnerBullet = U"∙ ";
+// The bullets are ASCII: no control byte (the "•" of code page 437 is 0x07,
+// the bell, in a file and on paper), and no byte from 0x7F on, which would
+// keep the item's line from being compressed.
+constexpr std::u32string_view kBullet = U"* ";
+constexpr std::u32string_view kInnerBullet = U"- ";
 constexpr std::u32string_view kQuoteBar = U"│ ";
 
 // ---- Front matter ------------------------------------------------------------
@@ -158,17 +165,25 @@ struct SeenAt {
   int column = 0;
 };
 
-// The address of a link, listed at the end of its section.
+// The address of a link or the text of a footnote, listed at the end of its
+// section.
 struct Note {
   std::string address;
-  int line = 0;  // of the Markdown, where the link first stands
+  int line = 0;                    // of the Markdown, where the link first stands
+  cmark_node* footnote = nullptr;  // the footnote's definition, for a footnote
 };
 
 // The Markdown line that a text comes from, for the "~" in it: in a text
 // line of the book "~" is the page-break mark, which the reader never sees.
 // kShownText marks the argument of a directive (a title, a section name),
-// which shows "~" as itself.
+// which shows "~" as itself; kHeadingName one taken from a heading, whose
+// bold line tells about its characters already.
 constexpr int kShownText = 0;
+constexpr int kHeadingName = -1;
+
+bool IsDirectiveText(int line) {
+  return line <= kShownText;
+}
 
 // A section of the book: where it starts among the lines laid out, and the
 // name it gets in the menu (shortened to the menu's room once the number
@@ -186,8 +201,18 @@ struct Converter {
   std::vector<int> markdown_lines;
   std::vector<Diagnostic> diagnostics;
   std::map<char32_t, SeenAt> first_seen;  // every character of the Markdown, where it first stands
-  std::map<char32_t, SeenAt> unshown;     // the characters shown as "?"
-  std::map<int, int> lost_tildes;         // Markdown line: the "~" of its text
+  std::map<std::pair<int, char32_t>, size_t> occurrences;       // of a character on a line, so far
+  std::map<int, std::map<char32_t, std::vector<int>>> columns;  // of each character of a line
+  std::set<std::tuple<int, int, char32_t>> noted;  // the places of characters told about
+  std::map<int, int> lost_tildes;                  // Markdown line: the "~" of its text
+  Problems problems;
+  // A blank right after a character left out, at this size of these cells,
+  // is left out too: "a 🚀 b" reads "a b".
+  const Cells* blank_dropped_in = nullptr;
+  size_t blank_dropped_at = 0;
+  bool in_code_block = false;
+  size_t letters = 0;                                  // of the text, code blocks left out
+  std::map<std::string_view, size_t> letters_unshown;  // of them, by script
   size_t width = kScreenText;
   int margin = 0;
   std::vector<Container> containers;
@@ -196,8 +221,10 @@ struct Converter {
   int bullet_depth = 0;
   int block_line = 0;  // of the block being laid out
   int section_level = 0;
-  std::vector<Note> notes;                     // of the links of this section
-  std::map<std::string, size_t> note_numbers;  // each address of notes: its number
+  std::vector<Note> notes;                     // of the links and footnotes of this section
+  std::map<std::string, size_t> note_numbers;  // each address of notes: its place in notes
+  cmark_node* title_heading = nullptr;         // the heading that gives the running title
+  size_t reference_room = SIZE_MAX;            // of a section name in a reference to it
   // The lines from text_start on are the book's stored lines; those before
   // it are settings. Lines up to title_end are the title's bold line.
   size_t text_start = SIZE_MAX;
@@ -212,6 +239,11 @@ struct Converter {
   size_t stored_floor = 0;
   bool over = false;
   int stopped_at = 0;
+  cmark_node* current_section = nullptr;             // the heading of the section being laid out
+  std::map<std::string, cmark_node*> anchors;        // of every heading: its section's heading
+  std::map<cmark_node*, std::string> section_names;  // of the section headings, once read
+  std::vector<cmark_node*> footnotes;                // the definitions, by their numbers
+  std::map<cmark_node*, size_t> footnote_notes;      // a footnote's place in notes
 };
 
 // A fragment of the dictionary stands for at most six characters, and an
@@ -240,37 +272,118 @@ void Warn(Converter& c, int line, std::string message) {
   c.diagnostics.push_back({Diagnostic::Kind::kWarning, line, 0, std::move(message)});
 }
 
-// Whether a code can stand in a text line as the character it shows
-// wherever the wrapping puts it: not the codes of the line (emphasis, tab,
-// form feed, line end), nor the markers of raw and drawing lines, since a
-// wrapped line may start with any character.
-bool StandsInText(uint8_t code) {
-  return PlaceOf(code) == CodePlace::kAnywhere;
+// Whether a character stands in a text line as itself wherever the wrapping
+// puts it: it has a code, the code is no control byte (files and printers get
+// the codes as they are: the "•" of code page 437 is the bell, its "→" the
+// end of a DOS file), and none of the codes of the line (emphasis, tab, form
+// feed, line end) or the markers of raw and drawing lines, since a wrapped
+// line may start with any character.
+bool Shows(char32_t ch) {
+  const std::optional<uint8_t> code = Cp437Code(ch);
+  return code && *code >= 0x20 && *code != 0x7F && PlaceOf(*code) == CodePlace::kAnywhere;
 }
 
+bool AllShow(std::u32string_view text) {
+  return std::all_of(text.begin(), text.end(), Shows);
+}
+
+// What shows in the place of a character that does not show as itself: its
+// plain form from the typographic tables, else the letters it is made of
+// without their accents ("ř" gives "r"); nullopt when neither shows.
+std::optional<std::u32string> NearestForm(char32_t ch) {
+  for (const auto replacement : {Transliteration(ch), ControlGlyphReplacement(ch)}) {
+    if (replacement && AllShow(*replacement)) return std::u32string(*replacement);
+  }
+  std::u32string base = WithoutMarks(ch);
+  if (!base.empty() && AllShow(base)) return base;
+  return std::nullopt;
+}
+
+// The column of the k-th (from 0) ch on a Markdown line; 0 when it is not
+// there as itself (an entity, say). A line's columns are read once, the
+// first time one is asked for.
+int ColumnOf(Converter& c, int line, char32_t ch, size_t k) {
+  if (line < 1 || static_cast<size_t>(line) > c.source_lines.size()) return 0;
+  const auto [at, first_time] = c.columns.try_emplace(line);
+  if (first_time) {
+    const std::string_view text = c.source_lines[static_cast<size_t>(line) - 1];
+    int column = 0;
+    for (size_t i = 0; i < text.size();) {
+      const Utf8Char u = DecodeUtf8(text, i);
+      at->second[u.length == 0 ? U'\uFFFD' : u.code_point].push_back(++column);
+      i += std::max<size_t>(u.length, 1);
+    }
+  }
+  const auto columns = at->second.find(ch);
+  return columns != at->second.end() && k < columns->second.size() ? columns->second[k] : 0;
+}
+
+// Where a character without a glyph stands: for a directive's argument the
+// first place of the character in the Markdown, else the place of this
+// occurrence on its line.
+SeenAt PlaceOfChar(Converter& c, char32_t ch, int line) {
+  if (line == kShownText) {
+    const auto seen = c.first_seen.find(ch);
+    return seen != c.first_seen.end() ? seen->second : SeenAt{c.block_line, 0};
+  }
+  return {line, ColumnOf(c, line, ch, c.occurrences[{line, ch}]++)};
+}
+
+// One more place of a character without a glyph, unless told already (a
+// heading's text is the section's name and its bold line).
+void NoteUnshown(Converter& c, ProblemKind kind, char32_t ch, int line) {
+  if (line == kHeadingName) return;
+  const SeenAt at = PlaceOfChar(c, ch, line);
+  if (!c.noted.emplace(at.line, at.column, ch).second) return;
+  std::string what;
+  if (ch >= 0x20 && ch != 0x7F) what = "\"", AppendUtf8(what, ch), what += "\" ";
+  NoteProblem(c.problems, kind, {at.line, at.column, what + "(" + CodePointName(ch) + ")"});
+}
+
+// The letters of the text, and of them those that show as "?", by script.
+void CountLetter(Converter& c, char32_t ch, bool shown, int line) {
+  if (IsDirectiveText(line) || c.in_code_block) return;
+  ++c.letters;
+  if (!shown) ++c.letters_unshown[ScriptOf(ch)];
+}
+
+void Push(Converter& c, Cells& out, char32_t ch, Emphasis e) {
+  if (ch == U' ' && &out == c.blank_dropped_in && out.size() == c.blank_dropped_at) {
+    c.blank_dropped_in = nullptr;
+    return;
+  }
+  out.push_back({ch, e});
+}
+
+// A character of Markdown line `line` as cells: itself, its nearest form,
+// "?" for a letter, a blank for a space; a symbol or an emoji without a
+// glyph is left out, and so is the blank after it where one stands before.
 void AddChar(Converter& c, char32_t ch, Emphasis e, int line, Cells& out) {
   if (ch == U'\t' || ch == U'\n') ch = U' ';
-  if (ch == U'~' && line != kShownText) ++c.lost_tildes[line];
-  const std::optional<uint8_t> code = ch < 0x20 || ch == 0x7F ? std::nullopt : Cp437Code(ch);
-  if (code && StandsInText(*code)) {
-    out.push_back({ch, e});
-  } else if (const auto replacement = Transliteration(ch)) {
-    for (char32_t r : *replacement) out.push_back({r, e});
-  } else {
-    const auto seen = c.first_seen.find(ch);
-    c.unshown.emplace(ch, seen != c.first_seen.end() ? seen->second : SeenAt{c.block_line, 0});
-    out.push_back({U'?', e});
-  }
+  if (ch == U'~' && !IsDirectiveText(line)) ++c.lost_tildes[line];
+  const CharKind kind = KindOf(ch);
+  const std::optional<std::u32string> form = Shows(ch) ? std::u32string(1, ch) : NearestForm(ch);
+  if (kind == CharKind::kLetter) CountLetter(c, ch, form.has_value(), line);
+  if (form) {
+    for (char32_t r : *form) Push(c, out, r, e);
+  } else if (kind == CharKind::kLetter || kind == CharKind::kNumber || ch == U'\uFFFD') {
+    NoteUnshown(c, ProblemKind::kQuestionMark, ch, line);
+    Push(c, out, U'?', e);
+  } else if (kind == CharKind::kSpace) {
+    Push(c, out, U' ', e);
+  } else if (kind == CharKind::kOther) {
+    NoteUnshown(c, ProblemKind::kLeftOut, ch, line);
+    if (!c.in_code_block && (out.empty() || out.back().ch == U' ')) {
+      c.blank_dropped_in = &out;
+      c.blank_dropped_at = out.size();
+    }
+  }  // a mark or a format character alone shows nothing
 }
 
 // The text utf8 of Markdown line `line` (kShownText for a directive's
 // argument) as cells.
 void AddText(Converter& c, std::string_view utf8, Emphasis e, int line, Cells& out) {
-  for (size_t i = 0; i < utf8.size();) {
-    const Utf8Char u = DecodeUtf8(utf8, i);
-    AddChar(c, u.length == 0 ? U'\uFFFD' : u.code_point, e, line, out);
-    i += std::max<size_t>(u.length, 1);
-  }
+  for (char32_t ch : ComposedText(utf8)) AddChar(c, ch, e, line, out);
 }
 
 // The Markdown line an inline node starts on. The parser gives none for
@@ -303,70 +416,199 @@ std::string_view Literal(cmark_node* node) {
   return text ? text : "";
 }
 
+// Walks the nodes under root (root left out) in document order without
+// recursion, since a document may nest its inlines a hundred thousand deep:
+// enter(n) on the way down to n, leave(n) on the way back up.
+template <typename Enter, typename Leave>
+void WalkUnder(cmark_node* root, Enter enter, Leave leave) {
+  cmark_node* n = cmark_node_first_child(root);
+  while (n) {
+    enter(n);
+    if (cmark_node* child = cmark_node_first_child(n)) {
+      n = child;
+      continue;
+    }
+    while (n != root) {
+      leave(n);
+      if (cmark_node* next = cmark_node_next(n)) {
+        n = next;
+        break;
+      }
+      n = cmark_node_parent(n);
+    }
+    if (n == root) break;
+  }
+}
+
 std::string PlainText(cmark_node* node) {
   std::string out;
-  for (cmark_node* n = cmark_node_first_child(node); n; n = cmark_node_next(n)) {
-    const cmark_node_type type = cmark_node_get_type(n);
-    if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE) out += Literal(n);
-    if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) out += ' ';
-    out += PlainText(n);
-  }
+  WalkUnder(
+      node,
+      [&](cmark_node* n) {
+        const cmark_node_type type = cmark_node_get_type(n);
+        if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE) out += Literal(n);
+        if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) out += ' ';
+      },
+      [](cmark_node*) {});
   return out;
 }
 
 // ---- Inlines --------------------------------------------------------------------
 
-void AddInlines(Converter& c, cmark_node* parent, Emphasis e, Cells& out);
+// The mark of a note in the text: "[k]", k its number in the section.
+void AddNoteMark(Converter& c, std::vector<Note>::iterator note, Emphasis e, int line, Cells& out) {
+  AddText(c, "[" + std::to_string(note - c.notes.begin() + 1) + "]", e, line, out);
+}
 
 void AddNote(Converter& c, cmark_node* link, Emphasis e, Cells& out) {
   const std::string url = cmark_node_get_url(link) ? cmark_node_get_url(link) : "";
   const std::string text = PlainText(link);
   if (url.empty() || url == text || url == "mailto:" + text) return;
   const int line = LineOf(c, link);
-  const auto [it, fresh] = c.note_numbers.emplace(url, c.notes.size() + 1);
+  const auto [it, fresh] = c.note_numbers.emplace(url, c.notes.size());
   if (fresh) c.notes.push_back({url, line});
-  AddText(c, "[" + std::to_string(it->second) + "]", e, line, out);
+  AddNoteMark(c, c.notes.begin() + static_cast<std::ptrdiff_t>(it->second), e, line, out);
 }
 
-void AddInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
+// A footnote's mark: the number of its note in this section. The parser
+// numbers the footnotes of the document from 1, in the order of their
+// definitions at its end.
+void AddFootnoteMark(Converter& c, cmark_node* reference, Emphasis e, Cells& out) {
+  const std::string_view number = Literal(reference);
+  size_t k = 0;
+  for (char digit : number) k = digit >= '0' && digit <= '9' ? k * 10 + (digit - '0') : 0;
+  if (k < 1 || k > c.footnotes.size()) return;
+  cmark_node* footnote = c.footnotes[k - 1];
+  const int line = LineOf(c, reference);
+  const auto [at, first_mark] = c.footnote_notes.try_emplace(footnote, c.notes.size());
+  if (first_mark) c.notes.push_back({"", line, footnote});
+  AddNoteMark(c, c.notes.begin() + static_cast<std::ptrdiff_t>(at->second), e, line, out);
+}
+
+// "%C3%A9" as the bytes it stands for.
+std::string PercentDecoded(std::string_view text) {
+  const auto hex = [](char d) {
+    return d >= '0' && d <= '9'   ? d - '0'
+           : d >= 'a' && d <= 'f' ? d - 'a' + 10
+           : d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                  : -1;
+  };
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+bool NamesAnchor(cmark_node* link) {
+  const char* url = cmark_node_get_url(link);
+  return url && url[0] == '#';
+}
+
+const std::string& SectionName(Converter& c, cmark_node* heading);
+
+// Whether a link is all the text of its paragraph, as the entries of a table
+// of contents are.
+bool StandsAlone(cmark_node* link) {
+  cmark_node* paragraph = cmark_node_parent(link);
+  if (cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH) return false;
+  for (cmark_node* n = cmark_node_first_child(paragraph); n; n = cmark_node_next(n)) {
+    if (n != link && !(cmark_node_get_type(n) == CMARK_NODE_TEXT && Strip(Literal(n)).empty())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// After the text of a link to a heading of the book: the section to turn to,
+// unless the reader is in it, the text names it already or the link is an
+// entry of a table of contents; a link to no heading is told about. Either
+// way there is no note.
+void AddSectionReference(Converter& c, cmark_node* link, Emphasis e, Cells& out) {
+  const std::string_view fragment = std::string_view(cmark_node_get_url(link)).substr(1);
+  const auto target = c.anchors.find(HeadingAnchor(PercentDecoded(fragment)));
+  const int line = LineOf(c, link);
+  if (target == c.anchors.end()) {
+    const int column = cmark_node_get_start_line(link) > 0 ? cmark_node_get_start_column(link) : 0;
+    // A message quotes at most 40 bytes of it, cut between characters.
+    size_t cut = fragment.size() <= 40 ? fragment.size() : 37;
+    while (cut < fragment.size() && (static_cast<uint8_t>(fragment[cut]) & 0xC0) == 0x80) --cut;
+    const std::string quoted =
+        std::string(fragment.substr(0, cut)) + (cut < fragment.size() ? "..." : "");
+    NoteProblem(c.problems, ProblemKind::kUnknownAnchor, {line, column, "#" + quoted});
+    return;
+  }
+  cmark_node* section = target->second;
+  if (section == nullptr || section == c.current_section || StandsAlone(link)) return;
+  const std::string& name = SectionName(c, section);
+  if (HeadingAnchor(name) == HeadingAnchor(PlainText(link))) return;
+  AddText(c, " (see section " + name + ")", e, kHeadingName, out);
+}
+
+// On the way into an inline node: what it shows, and the emphasis of what it
+// holds.
+Emphasis EnterInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
   switch (cmark_node_get_type(n)) {
     case CMARK_NODE_TEXT:
       AddText(c, Literal(n), e, LineOf(c, n), out);
-      return;
+      return e;
     case CMARK_NODE_SOFTBREAK:
-      out.push_back({U' ', e});
-      return;
+      Push(c, out, U' ', e);
+      return e;
     case CMARK_NODE_LINEBREAK:
       out.push_back({U'\n', e});
-      return;
+      return e;
     case CMARK_NODE_CODE:
       AddText(c, Literal(n), Emphasis::kUnderline, LineOf(c, n), out);
-      return;
+      return e;
+    case CMARK_NODE_FOOTNOTE_REFERENCE:
+      AddFootnoteMark(c, n, e, out);
+      return e;
     case CMARK_NODE_EMPH:
-      AddInlines(c, n, Emphasis::kItalic, out);
-      return;
+      return Emphasis::kItalic;
     case CMARK_NODE_STRONG:
-      AddInlines(c, n, Emphasis::kBold, out);
-      return;
+      return Emphasis::kBold;
     case CMARK_NODE_LINK:
-      AddInlines(c, n, Emphasis::kUnderline, out);
-      AddNote(c, n, e, out);
-      return;
+      return NamesAnchor(n) ? e : Emphasis::kUnderline;  // a link within the book is plain text
     case CMARK_NODE_IMAGE:
       out.push_back({U'[', e});
-      AddInlines(c, n, e, out);
+      return e;
+    default:
+      return e;  // strikethrough: the text as it stands
+  }
+}
+
+// On the way out of an inline node, whose own emphasis is e.
+void LeaveInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
+  switch (cmark_node_get_type(n)) {
+    case CMARK_NODE_LINK:
+      if (NamesAnchor(n)) {
+        AddSectionReference(c, n, e, out);
+      } else {
+        AddNote(c, n, e, out);
+      }
+      return;
+    case CMARK_NODE_IMAGE:
       out.push_back({U']', e});
       return;
     default:
-      AddInlines(c, n, e, out);  // strikethrough: the text as it stands
       return;
   }
 }
 
 void AddInlines(Converter& c, cmark_node* parent, Emphasis e, Cells& out) {
-  for (cmark_node* n = cmark_node_first_child(parent); n; n = cmark_node_next(n)) {
-    AddInline(c, n, e, out);
-  }
+  std::vector<Emphasis> emphasis{e};  // of the nodes entered, the innermost last
+  WalkUnder(
+      parent, [&](cmark_node* n) { emphasis.push_back(EnterInline(c, n, emphasis.back(), out)); },
+      [&](cmark_node* n) {
+        emphasis.pop_back();
+        LeaveInline(c, n, emphasis.back(), out);
+      });
 }
 
 Cells InlineCells(Converter& c, cmark_node* node, Emphasis e = Emphasis::kNone) {
@@ -459,8 +701,10 @@ void LayOutCode(Converter& c, cmark_node* node) {
       }
     }
     Cells cells = PlainCells(U"  ");
+    c.in_code_block = true;
     c.block_line = at++;
     AddText(c, expanded, Emphasis::kNone, c.block_line, cells);
+    c.in_code_block = false;
     EmitCells(c, cells);
   }
 }
@@ -572,8 +816,62 @@ void LayOutHeading(Converter& c, cmark_node* node) {
   c.need_blank = false;
 }
 
+// GitHub's alerts: a quote whose first line is "[!NOTE]" alone, or one of
+// the others, is headed by its label.
+constexpr std::array<std::pair<std::string_view, std::u32string_view>, 5> kAlerts = {{
+    {"[!NOTE]", U"Note"},
+    {"[!TIP]", U"Tip"},
+    {"[!IMPORTANT]", U"Important"},
+    {"[!WARNING]", U"Warning"},
+    {"[!CAUTION]", U"Caution"},
+}};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+void Delete(cmark_node* node) {
+  cmark_node_unlink(node);
+  cmark_node_free(node);
+}
+
+// The label of an alert, its first line taken out of the quote; "" for a
+// quote that is no alert.
+std::u32string_view TakeAlertLabel(cmark_node* quote) {
+  cmark_node* paragraph = cmark_node_first_child(quote);
+  if (!paragraph || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH) return {};
+  std::string first_line;
+  cmark_node* end = cmark_node_first_child(paragraph);
+  for (; end && cmark_node_get_type(end) == CMARK_NODE_TEXT; end = cmark_node_next(end)) {
+    first_line += Literal(end);
+  }
+  const cmark_node_type ended_by = end ? cmark_node_get_type(end) : CMARK_NODE_SOFTBREAK;
+  if (ended_by != CMARK_NODE_SOFTBREAK && ended_by != CMARK_NODE_LINEBREAK) return {};
+  const auto alert = std::find_if(kAlerts.begin(), kAlerts.end(), [&](const auto& a) {
+    return SameLetters(a.first, Strip(first_line));
+  });
+  if (alert == kAlerts.end()) return {};
+  while (cmark_node_first_child(paragraph) != end) Delete(cmark_node_first_child(paragraph));
+  if (end) Delete(end);
+  if (!cmark_node_first_child(paragraph)) Delete(paragraph);
+  return alert->second;
+}
+
+void LayOutQuote(Converter& c, cmark_node* quote) {
+  const std::u32string_view label = TakeAlertLabel(quote);
+  const Cells bar = PlainCells(kQuoteBar);
+  c.containers.push_back({bar, bar, false});
+  if (!label.empty()) EmitCells(c, PlainCells(label, Emphasis::kBold));
+  LayOutBlocks(c, quote);
+  c.containers.pop_back();
+}
+
 void LayOutBlock(Converter& c, cmark_node* node) {
   const cmark_node_type type = cmark_node_get_type(node);
+  if (type == CMARK_NODE_FOOTNOTE_DEFINITION) return;  // laid out where it is referred to
   StartBlock(c, node);
   switch (type) {
     case CMARK_NODE_PARAGRAPH:
@@ -588,13 +886,9 @@ void LayOutBlock(Converter& c, cmark_node* node) {
     case CMARK_NODE_THEMATIC_BREAK:
       LayOutRule(c);
       break;
-    case CMARK_NODE_BLOCK_QUOTE: {
-      const Cells bar = PlainCells(kQuoteBar);
-      c.containers.push_back({bar, bar, false});
-      LayOutBlocks(c, node);
-      c.containers.pop_back();
+    case CMARK_NODE_BLOCK_QUOTE:
+      LayOutQuote(c, node);
       break;
-    }
     case CMARK_NODE_LIST:
       LayOutList(c, node);
       break;
@@ -619,9 +913,10 @@ int HeadingLevel(cmark_node* n) {
 }
 
 // Text for a directive's argument: titles and names hold any code, no forms.
-std::string FieldChars(Converter& c, const std::string& utf8) {
+// line is kShownText, or kHeadingName for the text of a heading.
+std::string FieldChars(Converter& c, const std::string& utf8, int line = kShownText) {
   Cells cells;
-  AddText(c, utf8, Emphasis::kNone, kShownText, cells);
+  AddText(c, utf8, Emphasis::kNone, line, cells);
   std::string out;
   for (const Cell& cell : cells) AppendUtf8(out, cell.ch);
   return std::string(Strip(out));
@@ -752,17 +1047,36 @@ int SectionLevel(Converter& c, cmark_node* first, int asked, int title_level) {
   return level;
 }
 
+// A footnote's blocks under its mark "[k] ", as a list item's under its
+// marker.
+void LayOutFootnote(Converter& c, cmark_node* footnote, std::u32string_view mark) {
+  const Cells marker = PlainCells(mark);
+  c.containers.push_back({marker, Cells(marker.size(), Cell{}), false});
+  c.need_blank = false;
+  LayOutBlocks(c, footnote);
+  if (!c.containers.back().first_used) EmitCells(c, {});  // an empty footnote
+  c.containers.pop_back();
+  c.need_blank = false;
+}
+
+// The notes of the section: the addresses of its links and its footnotes,
+// one after the other in the order of their marks.
 void FlushNotes(Converter& c) {
   if (c.notes.empty()) return;
   EmitBlank(c);
-  for (size_t i = 0; i < c.notes.size(); ++i) {
+  for (size_t i = 0; i < c.notes.size(); ++i) {  // a footnote may add notes of its own
+    const std::string mark = "[" + std::to_string(i + 1) + "] ";
+    if (cmark_node* footnote = c.notes[i].footnote) {
+      LayOutFootnote(c, footnote, std::u32string(mark.begin(), mark.end()));
+      continue;
+    }
     Cells line;
-    AddText(c, "[" + std::to_string(i + 1) + "] " + c.notes[i].address, Emphasis::kNone,
-            c.notes[i].line, line);
+    AddText(c, mark + c.notes[i].address, Emphasis::kNone, c.notes[i].line, line);
     EmitCells(c, line);
   }
   c.notes.clear();
   c.note_numbers.clear();
+  c.footnote_notes.clear();
   c.need_blank = true;
 }
 
@@ -779,12 +1093,61 @@ size_t FirstSectionStart(Converter& c) {
   return SIZE_MAX;
 }
 
+// The name of the section a heading starts, read once, as the menu shows
+// it: shortened to the room the menu gives each of the book's sections.
+const std::string& SectionName(Converter& c, cmark_node* heading) {
+  const auto [at, first_time] = c.section_names.try_emplace(heading);
+  if (first_time) {
+    const std::string whole = FieldChars(c, PlainText(heading), kHeadingName);
+    const std::u32string chars = Chars(whole);
+    if (chars.size() <= c.reference_room) {
+      at->second = whole;
+    } else {
+      for (char32_t ch : ShortenedAtWord(chars, c.reference_room)) AppendUtf8(at->second, ch);
+    }
+  }
+  return at->second;
+}
+
 bool IsSectionHeading(const Converter& c, cmark_node* n) {
-  return c.section_level > 0 && HeadingLevel(n) == c.section_level;
+  return c.section_level > 0 && n != c.title_heading && HeadingLevel(n) == c.section_level &&
+         cmark_node_get_type(cmark_node_parent(n)) == CMARK_NODE_DOCUMENT;
+}
+
+// The anchor of every heading, as GitHub gives them (a repeated one gets
+// "-1", "-2", ...), with the heading of the section it lies in (nullptr
+// before the first section).
+void IndexHeadings(Converter& c, cmark_node* document) {
+  std::map<std::string, int> repeats;
+  cmark_node* section = nullptr;
+  WalkUnder(
+      document,
+      [&](cmark_node* n) {
+        if (cmark_node_get_type(n) != CMARK_NODE_HEADING) return;
+        if (IsSectionHeading(c, n)) section = n;
+        const std::string base = HeadingAnchor(PlainText(n));
+        std::string anchor = base;
+        while (c.anchors.contains(anchor)) anchor = base + "-" + std::to_string(++repeats[base]);
+        c.anchors.emplace(anchor, section);
+      },
+      [](cmark_node*) {});
+}
+
+// The number of sections the book is planned to have, before it is laid
+// out: those of the section headings, and one more for the text before the
+// first of them when there is any and the menu has room for it.
+size_t PlannedSectionCount(const Converter& c, cmark_node* first) {
+  bool text_before = false;
+  for (cmark_node* n = first; n && !IsSectionHeading(c, n); n = cmark_node_next(n)) {
+    text_before = true;
+  }
+  const bool room = c.section_headings < layout::kSectionNameMax;
+  return c.section_headings + (text_before && room && c.section_headings > 0 ? 1 : 0);
 }
 
 void StartSection(Converter& c, cmark_node* heading) {
   FlushNotes(c);
+  c.current_section = heading;
   const size_t start = c.sections.empty() ? FirstSectionStart(c) : SIZE_MAX;
   BlankBeforeHeading(c);
   c.block_line = cmark_node_get_start_line(heading);
@@ -899,32 +1262,56 @@ void NoteFirstSeen(Converter& c, const std::vector<std::string_view>& lines) {
   }
 }
 
-void WarnUnshown(Converter& c) {
-  std::vector<std::pair<char32_t, SeenAt>> unshown(c.unshown.begin(), c.unshown.end());
-  std::stable_sort(unshown.begin(), unshown.end(), [](const auto& a, const auto& b) {
-    return std::pair(a.second.line, a.second.column) < std::pair(b.second.line, b.second.column);
-  });
-  for (const auto& [ch, at] : unshown) {
-    std::string shown;
-    if (ch >= 0x20 && ch != 0x7F) shown = "\"", AppendUtf8(shown, ch), shown += "\" ";
-    c.diagnostics.push_back({Diagnostic::Kind::kWarning, at.line, at.column,
-                             shown + "(" + CodePointName(ch) +
-                                 ") has no code in code page 437 that a text line can hold; "
-                                 "it is shown as \"?\""});
+// Every Markdown line whose text holds a "~": the book has no way to show
+// one in a text line, and nobody writes one in Markdown to break a printed
+// page.
+void NoteLostTildes(Converter& c) {
+  for (const auto& [line, count] : c.lost_tildes) {
+    NoteProblem(c.problems, ProblemKind::kHiddenTilde, {line, 0, "", static_cast<size_t>(count)});
   }
 }
 
-// One warning for each Markdown line whose text holds a "~": the book has
-// no way to show one in a text line, and nobody writes one in Markdown to
-// break a printed page.
-void WarnLostTildes(Converter& c) {
-  for (const auto& [line, count] : c.lost_tildes) {
-    Warn(c, line,
-         (count == 1 ? std::string("the reader will not see this \"~\"")
-                     : "the reader will not see these " + std::to_string(count) + " \"~\"") +
-             ": in a book \"~\" is the page-break mark, which the screen does not show and files "
-             "leave out (printing begins a new page there)");
+// "Chinese", "Chinese and Korean", "Chinese, Korean and Greek": the scripts
+// with the most letters first.
+std::string ScriptNames(const std::map<std::string_view, size_t>& letters) {
+  std::vector<std::pair<size_t, std::string_view>> by_count;
+  for (const auto& [script, n] : letters) by_count.emplace_back(n, script);
+  std::stable_sort(by_count.begin(), by_count.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::string out;
+  for (size_t i = 0; i < by_count.size(); ++i) {
+    if (i > 0) out += i + 1 == by_count.size() ? " and " : ", ";
+    out += by_count[i].second;
   }
+  return out;
+}
+
+// A text whose letters are mostly of scripts that code page 437 has no
+// glyphs for would be a book of "?": it is refused, in one message.
+void RefuseUnshownScript(Converter& c) {
+  size_t unshown = 0;
+  for (const auto& [script, n] : c.letters_unshown) unshown += n;
+  if (unshown * 2 <= c.letters) return;
+  for (ProblemKind told : {ProblemKind::kQuestionMark, ProblemKind::kLeftOut}) {
+    c.problems.places[static_cast<size_t>(told)].clear();  // the error says it all
+  }
+  c.diagnostics.push_back(
+      {Diagnostic::Kind::kError, 0, 0,
+       std::to_string(unshown * 100 / c.letters) + " % of the letters of the text (" +
+           Grouped(unshown) + " of " + Grouped(c.letters) + ") are " +
+           ScriptNames(c.letters_unshown) +
+           " letters, which code page 437 has no glyphs for; a book would show each as \"?\", "
+           "so none is made"});
+}
+
+// The footnote definitions, which the parser puts at the end of the
+// document in the order of their numbers.
+std::vector<cmark_node*> Footnotes(cmark_node* document) {
+  std::vector<cmark_node*> out;
+  for (cmark_node* n = cmark_node_first_child(document); n; n = cmark_node_next(n)) {
+    if (cmark_node_get_type(n) == CMARK_NODE_FOOTNOTE_DEFINITION) out.push_back(n);
+  }
+  return out;
 }
 
 struct ParserDeleter {
@@ -936,7 +1323,8 @@ struct NodeDeleter {
 
 std::unique_ptr<cmark_node, NodeDeleter> Parse(const std::string& markdown) {
   cmark_gfm_core_extensions_ensure_registered();
-  std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
+  std::unique_ptr<cmark_parser, ParserDeleter> parser(
+      cmark_parser_new(CMARK_OPT_DEFAULT | CMARK_OPT_FOOTNOTES));
   for (const char* name : {"table", "strikethrough", "autolink", "tasklist"}) {
     cmark_parser_attach_syntax_extension(parser.get(), cmark_find_syntax_extension(name));
   }
@@ -993,6 +1381,7 @@ MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions&
                               : static_cast<size_t>(std::max(kScreenText - c.margin, 1));
   cmark_node* first = cmark_node_first_child(document.get());
   const Title title = ChooseTitle(c, fm, first, options.name);
+  c.title_heading = title.heading;
   const bool named = title.from == TitleFrom::kFrontMatter || title.from == TitleFrom::kHeading;
   c.introduction = named ? title.text : "Introduction";
   c.introduction_line = named ? title.line : 0;
@@ -1000,10 +1389,15 @@ MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions&
   EmitSettings(c, fm, title);
   c.section_level = SectionLevel(c, title.heading ? cmark_node_next(first) : first,
                                  options.sections_level, HeadingLevel(title.heading));
+  c.reference_room =
+      MenuNameRoom(PlannedSectionCount(c, title.heading ? cmark_node_next(first) : first));
+  c.footnotes = Footnotes(document.get());
+  IndexHeadings(c, document.get());
   LayOutDocument(c, document.get(), title);
   NameSections(c);
-  WarnUnshown(c);
-  WarnLostTildes(c);
+  NoteLostTildes(c);
+  RefuseUnshownScript(c);
+  TellProblems(c.problems, options.verbose, c.diagnostics);
   MarkdownSource out;
   auto section = c.sections.begin();
   for (size_t i = 0; i < c.lines.size(); ++i) {

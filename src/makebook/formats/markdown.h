@@ -1,7 +1,8 @@
-// Markdown (CommonMark with GitHub's tables, strikethrough, autolinks and
-// task lists) turned into a book source laid out for the 80-column screen:
-// sections from the headings, paragraphs wrapped, lists, quotes, code blocks,
-// tables drawn with box characters, link addresses as numbered notes.
+// Markdown (CommonMark with GitHub's tables, strikethrough, autolinks, task
+// lists, footnotes and alerts) turned into a book source laid out for the
+// 80-column screen: sections from the headings, paragraphs wrapped, lists,
+// quotes, code blocks, tables drawn with box characters, link addresses and
+// footnotes as numbered notes, links to headings as section names.
 // docs/book-format.md ("From Markdown") gives the mapping.
 #pragma once
 
@@ -17,6 +18,7 @@ namespace makebook {
 struct MarkdownOptions {
   int width = 0;           // --width: columns for the text; 0: 78 less the margin
   int sections_level = 0;  // --sections-level: 0 picks the level by itself
+  bool verbose = false;    // --verbose: every place of a problem told, not the first with a count
   // The file's name without its extension: the running title when neither
   // the front matter nor a leading heading gives one ("" for none).
   std::string name = "";
@@ -34,7 +36,10 @@ struct MarkdownSource {
 };
 
 // Lays out a Markdown text as a book source. Characters that code page 437
-// lacks become their nearest form, or "?" with one warning per character.
+// lacks become their nearest form, a letter without one "?", a symbol
+// without one nothing; each kind of problem is one warning at its first
+// place (every place with verbose). A text mostly in a script without glyphs
+// is an error.
 MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions& options);
 
 struct MarkdownCompilation {

@@ -130,6 +130,7 @@ TEST_F(CliTest, HelpAndVersion) {
       {"--width", "40"},
       {"--sections-level", "2"},
       {"--transliterate"},
+      {"--verbose"},
   };
   for (const std::string command :
        {"image", "check", "build", "bind", "extract", "convert", "html", "source"}) {
@@ -437,6 +438,36 @@ TEST_F(CliTest, MarkdownByNameOrByFrom) {
             0);
   const std::vector<uint8_t> book = makebook::CompileBook(ReadText(dir_ / "notes.md")).block;
   EXPECT_EQ(ReadText(dir_ / "book.img"), std::string(book.begin(), book.end()));
+}
+
+// A kind of problem of a Markdown text is one warning at its first place;
+// --verbose names every place.
+TEST_F(CliTest, MarkdownProblemsOnceOrAtEveryPlace) {
+  WriteText(dir_ / "stars.md", "A star ⭐ here,\n\nand ⭐ there, ✨ too.\n");
+  const std::string file = dir_ / "stars.md";
+  const std::string left_out = " has no glyph in code page 437 and is left out\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::string warnings;
+  } cases[] = {
+      {"once",
+       {},
+       file + ":1:8: warning: 3 characters have no glyph in code page 437 and are left out, the "
+              "first here: \"⭐\" (U+2B50); --verbose names every one\n"},
+      {"every place",
+       {"--verbose"},
+       file + ":1:8: warning: \"⭐\" (U+2B50)" + left_out + file + ":3:5: warning: \"⭐\" (U+2B50)" +
+           left_out + file + ":3:14: warning: \"✨\" (U+2728)" + left_out},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"image", file, "-o", dir_ / "stars.img"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, c.warnings);
+  }
 }
 
 TEST_F(CliTest, MarkdownErrorsWriteNothing) {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "codepage/unicode.h"
 #include "makebook/formats/text_cells.h"
+#include "makebook/formats/unicode_text.h"
 #include "makebook/source/transliterate.h"
 #include "makebook/source/utf8.h"
 #include "test_helpers.h"
@@ -58,6 +60,12 @@ TEST(MarkdownTest, FixturesGiveTheirReviewedSource) {
   } cases[] = {
       {"every_construct.md", "every_construct.book", {}},
       {"wide_table.md", "wide_table.book", {}},
+      {"anchors.md",
+       "anchors.book",
+       {"book:4:40: warning: the link to \"#weather\" names no heading of the book; its text "
+        "stays, without a note"}},
+      {"footnotes.md", "footnotes.book", {}},
+      {"alerts.md", "alerts.book", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.markdown);
@@ -459,14 +467,20 @@ TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
       {"a tilde alone in a paragraph", "a\n\n~\n", {}, {"book:3" + one_tilde}},
       {"a tilde in a path", "see ~/bin\n", {}, {"book:1" + one_tilde}},
       {"the line of a paragraph that holds it", "one\ntwo ~ three ~\n", {}, {"book:2" + tildes(2)}},
-      {"code spans and the lines of a code block",
+      {"code spans and the lines of a code block, each told",
        "run `cd ~`\n\n```\ncd ~\nls\nls ~ ~/x\n```\n\n    ~\n",
-       {},
+       {.verbose = true},
        {"book:1" + one_tilde, "book:4" + one_tilde, "book:6" + tildes(2), "book:9" + one_tilde}},
       {"escaped and as an entity", "\\~ and &#126;\n", {}, {"book:1" + tildes(2)}},
-      {"a table cell and a list item",
-       "| a~ |\n|---|\n| b |\n\n- x\n- y ~\n",
+      {"on many lines, told once at the first",
+       "run `cd ~`\n\n```\ncd ~\nls\nls ~ ~/x\n```\n\n    ~\n",
        {},
+       {"book:1: warning: the reader will not see 5 \"~\" on 4 lines, the first here: in a book "
+        "\"~\" is " +
+        unseen + "; --verbose names every line"}},
+      {"a table cell and a list item, each told",
+       "| a~ |\n|---|\n| b |\n\n- x\n- y ~\n",
+       {.verbose = true},
        {"book:1" + one_tilde, "book:6" + one_tilde}},
       {"a link address in the notes", "[home](https://x.org/~me)\n", {}, {"book:1" + one_tilde}},
       {"a bare address after a line break",
@@ -634,18 +648,132 @@ TEST(MarkdownTest, PartsOfALongerTextEndAtABlock) {
   }
 }
 
-TEST(MarkdownTest, CharactersWithoutACodeBecomeQuestionMarks) {
+// A character without a glyph: a letter loses its accents, a symbol or an
+// emoji is left out (with the blank before or after it), a letter that has
+// no plain form shows as "?"; each kind is told once, at its first place.
+TEST(MarkdownTest, CharactersWithoutAGlyph) {
+  const std::string left_out = " has no glyph in code page 437 and is left out";
+  const std::string as_mark = " has no glyph in code page 437 and is shown as \"?\"";
+  const struct {
+    const char* name;
+    std::string markdown;
+    MarkdownOptions options;
+    std::vector<std::string> lines;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"accents come off the letters that lack them, the others stay",
+       "Dvořák, Šimon, Nguyễn, Zoë and Ångström\n",
+       {},
+       {"Dvorák, Simon, Nguyen, Zoë and Ångström"},
+       {}},
+      {"an accent written after its letter",
+       "Cafe\u0301 and cafe\u030c\n",
+       {},
+       {"Café and cafe"},
+       {}},
+      {"compatibility forms", "ﬁne, H₂O, x² and Ｗｉｄｅ\n", {}, {"fine, H2O, x² and Wide"}, {}},
+      {"check marks and arrows",
+       "done ✓, failed ✗, next → or ⇒\n",
+       {},
+       {"done √, failed x, next -> or =>"},
+       {}},
+      {"an emoji and its blank",
+       "Contributors ✨\n\nUse 🚀 here, 🤖alone.\n",
+       {},
+       {"Contributors", "", "Use here, alone."},
+       {"book:1:14: warning: 3 characters have no glyph in code page 437 and are left out, the "
+        "first here: \"✨\" (U+2728); --verbose names every one"}},
+      {"every place told",
+       "Contributors ✨\n\nUse 🚀 here, 🤖alone.\n",
+       {.verbose = true},
+       {"Contributors", "", "Use here, alone."},
+       {"book:1:14: warning: \"✨\" (U+2728)" + left_out,
+        "book:3:5: warning: \"🚀\" (U+1F680)" + left_out,
+        "book:3:13: warning: \"🤖\" (U+1F916)" + left_out}},
+      {"an emoji with its presentation selector",
+       "a ✔️ b ☃️ c\n",
+       {},
+       {"a √ b c"},
+       {"book:1:8: warning: \"☃\" (U+2603)" + left_out}},
+      {"a control character", "a\x07z\n", {}, {"az"}, {"book:1:2: warning: (U+0007)" + left_out}},
+      {"letters without a plain form",
+       "Łódź, Øresund and the word Шерлок in a text of other words\n",
+       {},
+       {"?ódz, ?resund and the word ?????? in a text of other words"},
+       {"book:1:1: warning: 8 characters have no glyph in code page 437 and are shown as \"?\", "
+        "the first here: \"Ł\" (U+0141); --verbose names every one"}},
+      {"bytes that are not UTF-8",
+       "a\xFFz\n",
+       {},
+       {"a?z"},
+       {"book:1:2: warning: \"\xEF\xBF\xBD\" (U+FFFD)" + as_mark}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TextLines(c.markdown, c.options), c.lines);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, c.options);
+    EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
+    EXPECT_FALSE(built.compilation.block.empty());
+  }
+}
+
+TEST(MarkdownTest, ANameWithoutItsEmoji) {
   const makebook::MarkdownCompilation built = CompileMarkdown(Fixture("non_cp437.md"), {});
   EXPECT_EQ(Messages(built.compilation.diagnostics),
             (std::vector<std::string>{
-                "book:3:11: warning: \"☃\" (U+2603) has no code in code page 437 that a text "
-                "line can hold; it is shown as \"?\"",
-                "book:3:25: warning: \"♥\" (U+2665) has no code in code page 437 that a text "
-                "line can hold; it is shown as \"?\"",
-                "book:5:32: warning: \"🚀\" (U+1F680) has no code in code page 437 that a text "
-                "line can hold; it is shown as \"?\""}));
-  EXPECT_NE(built.source.find("A snowman ? and a heart ? and \"quotes\".\n"), std::string::npos);
+                "book:3:11: warning: 4 characters have no glyph in code page 437 and are left out, "
+                "the first here: \"☃\" (U+2603); --verbose names every one"}));
+  EXPECT_NE(built.source.find(".title Snow\n"), std::string::npos) << built.source;
+  EXPECT_NE(built.source.find("\nA snowman and a heart and \"quotes\".\n"), std::string::npos)
+      << built.source;
   EXPECT_FALSE(built.compilation.block.empty());
+  // A section's name and its bold line are one place, wherever else the
+  // character stands first.
+  const makebook::MarkdownCompilation stars =
+      CompileMarkdown("<!-- ✨ -->\n\n# T\n\n## Stars ✨\n\nx\n\n## More\n\ny\n", {});
+  EXPECT_EQ(
+      Messages(stars.compilation.diagnostics),
+      (std::vector<std::string>{
+          "book:5:10: warning: \"✨\" (U+2728) has no glyph in code page 437 and is left out"}));
+  EXPECT_NE(stars.source.find("\n.section Stars\n{b}Stars{/b}\n"), std::string::npos)
+      << stars.source;
+}
+
+// A text mostly in a script that code page 437 has no glyphs for is no book:
+// one error names the script and its share; a few such letters in another
+// text are shown as "?".
+TEST(MarkdownTest, ATextInAnotherScriptIsRefused) {
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"Chinese",
+       Fixture("chinese.md"),
+       {"book: error: 85 % of the letters of the text (48 of 56) are Chinese letters, which code "
+        "page 437 has no glyphs for; a book would show each as \"?\", so none is made"}},
+      {"Greek beyond the letters code page 437 has",
+       "# Λέξεις\n\nΚαλημέρα κόσμε, ένα μικρό βιβλίο.\n",
+       {"book: error: 57 % of the letters of the text (19 of 33) are Greek letters, which code "
+        "page 437 has no glyphs for; a book would show each as \"?\", so none is made"}},
+      {"two scripts, the larger first",
+       "Привет мир 你好\n",
+       {"book: error: 100 % of the letters of the text (11 of 11) are Cyrillic and Chinese "
+        "letters, which code page 437 has no glyphs for; a book would show each as \"?\", so none "
+        "is made"}},
+      {"a Chinese word in an English text",
+       "The word 你好 means hello.\n",
+       {"book:1:10: warning: 2 characters have no glyph in code page 437 and are shown as \"?\", "
+        "the first here: \"你\" (U+4F60); --verbose names every one"}},
+      {"code blocks are not counted",
+       "Hi\n\n```\nЖЖЖЖЖЖ\n```\n",
+       {"book:4:1: warning: 6 characters have no glyph in code page 437 and are shown as \"?\", "
+        "the first here: \"Ж\" (U+0416); --verbose names every one"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ConvertMessages(c.markdown), c.messages);
+  }
 }
 
 TEST(MarkdownTest, LinesThatTheSourceWouldReadOtherwise) {
@@ -674,10 +802,10 @@ TEST(MarkdownTest, LinesThatTheSourceWouldReadOtherwise) {
               for (int i = 0; i < 76; ++i) rule += "─";
               return rule;
             }()}},
-      {"an empty item", "-\n- b\n", {"•", "• b"}},
-      {"a task in a nested list", "- a\n  - [x] b\n", {"• a", "  [x] b"}},
+      {"an empty item", "-\n- b\n", {"*", "* b"}},
+      {"a task in a nested list", "- a\n  - [x] b\n", {"* a", "  [x] b"}},
       {"paren numbers", "3) c\n4) d\n", {"3) c", "4) d"}},
-      {"code in an item", "- a\n\n  ```\n  x\n  ```\n", {"• a", "", "    x"}},
+      {"code in an item", "- a\n\n  ```\n  x\n  ```\n", {"* a", "", "    x"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -686,13 +814,12 @@ TEST(MarkdownTest, LinesThatTheSourceWouldReadOtherwise) {
 }
 
 // "←" and "☺" are the codes that mark coloured drawing lines and raw lines
-// when they stand first in a stored line; the wrapping may put any character
-// first, so Markdown shows them as "?" wherever they stand, and the book
-// still compiles.
-TEST(MarkdownTest, MarkersOfOtherLinesAreShownAsQuestionMarks) {
-  const std::string arrow =
-      "\"←\" (U+2190) has no code in code page 437 that a text line can "
-      "hold; it is shown as \"?\"";
+// when they stand first in a stored line, and control bytes in files; the
+// wrapping may put any character first, so Markdown writes neither as its
+// code: "←" takes its plain form, "☺" is left out, and the book still
+// compiles.
+TEST(MarkdownTest, MarkersOfOtherLinesTakeTheirPlainForms) {
+  const std::string smile = "\"☺\" (U+263A) has no glyph in code page 437 and is left out";
   const struct {
     const char* name;
     std::string markdown;
@@ -700,28 +827,20 @@ TEST(MarkdownTest, MarkersOfOtherLinesAreShownAsQuestionMarks) {
     std::vector<std::string> lines;
     std::vector<std::string> messages;
   } cases[] = {
-      {"a line starting with an arrow",
-       "← back\n",
-       {},
-       {"? back"},
-       {"book:1:1: warning: " + arrow}},
-      {"an arrow after a hard break",
-       "a\\\n← b\n",
-       {},
-       {"a", "? b"},
-       {"book:2:1: warning: " + arrow}},
+      {"a line starting with an arrow", "← back\n", {}, {"<- back"}, {}},
+      {"an arrow after a hard break", "a\\\n← b\n", {}, {"a", "<- b"}, {}},
       {"an arrow wrapped to the start of a line",
        "aaaa bbbb cccc dddd ← eeee\n",
        {.width = 20},
-       {"aaaa bbbb cccc dddd", "? eeee"},
-       {"book:1:21: warning: " + arrow}},
-      {"an arrow inside a line", "a ← b\n", {}, {"a ? b"}, {"book:1:3: warning: " + arrow}},
-      {"a line starting with a smile",
-       "☺ hi\n",
-       {},
-       {"? hi"},
-       {"book:1:1: warning: \"☺\" (U+263A) has no code in code page 437 that a text line "
-        "can hold; it is shown as \"?\""}},
+       {"aaaa bbbb cccc dddd", "<- eeee"},
+       {}},
+      {"an arrow inside a line", "a ← b\n", {}, {"a <- b"}, {}},
+      {"a line starting with a smile", "☺ hi\n", {}, {"hi"}, {"book:1:1: warning: " + smile}},
+      {"a smile wrapped to the start of a line",
+       "aaaa bbbb cccc dddd ☺x eeee\n",
+       {.width = 20},
+       {"aaaa bbbb cccc dddd", "x eeee"},
+       {"book:1:21: warning: " + smile}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -729,6 +848,109 @@ TEST(MarkdownTest, MarkersOfOtherLinesAreShownAsQuestionMarks) {
     const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, c.options);
     EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
     EXPECT_FALSE(built.compilation.block.empty());
+  }
+}
+
+// What the book program writes to a file or a printer holds no control byte
+// but its line ends: every stored line of a book made from Markdown is
+// characters from 0x20 on (0x7F, DEL, not among them) and emphasis codes,
+// which outputs turn into marks.
+TEST(MarkdownTest, NoControlByteReachesAFile) {
+  const struct {
+    const char* name;
+    std::string markdown;
+  } cases[] = {
+      {"every construct", Fixture("every_construct.md")},
+      {"lists nested four deep", "- a\n  - b\n    - c\n      - d\n\n1. e\n   * f\n"},
+      {"the glyphs of control bytes",
+       "☺ ☻ ♥ ♦ ♣ ♠ • ◘ ○ ◙ ♂ ♀ ♪ ♫ ☼ ► ◄ ↕ ‼ ¶ § ▬ ↨ ↑ ↓ → ← ∟ ↔ ▲ ▼ ⌂\n\n"
+       "| ♪ | → |\n|---|---|\n| • | ¶ |\n\n```\n§ ▲\n```\n"},
+      {"control characters written in", "a\x01\x02\x1b[31mb\x7f\n\n# c\x07\n"},
+      {"footnotes and alerts", Fixture("footnotes.md") + "\n" + Fixture("alerts.md")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, {});
+    ASSERT_FALSE(built.compilation.block.empty()) << Messages(built.compilation.diagnostics)[0];
+    for (const makebook::StoredLine& line : makebook::ParseBook(built.source).book.lines) {
+      for (char ch : line.text) {
+        const auto code = static_cast<uint8_t>(ch);
+        EXPECT_TRUE(manuscript::IsEmphasisCode(code) || (code >= 0x20 && code != 0x7F))
+            << static_cast<int>(code) << " in " << makebook::Cp437ToUtf8(line.text);
+      }
+    }
+  }
+}
+
+// GitHub's anchors of headings, which links within a document name.
+TEST(MarkdownTest, HeadingAnchors) {
+  const struct {
+    const char* heading;
+    const char* anchor;
+  } cases[] = {
+      {"Basic usage!", "basic-usage"},  {"Maps & Compasses", "maps--compasses"},
+      {"100% sure?", "100-sure"},       {"snake_case and kebab-case", "snake_case-and-kebab-case"},
+      {"Café au lait", "café-au-lait"}, {"Привет Мир", "привет-мир"},
+      {"Emoji ✨ here", "emoji--here"},  {"v1.2.3 (2024-01-01)", "v123-2024-01-01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heading);
+    EXPECT_EQ(makebook::HeadingAnchor(c.heading), c.anchor);
+  }
+}
+
+// Lists and quotes nest a hundred deep at most, which no document reaches;
+// deeper is one error at its line, never a crash. Inlines nest as deep as
+// the parser makes them.
+TEST(MarkdownTest, DeepNesting) {
+  const std::string too_deep =
+      "error: lists and block quotes nest deeper than 100 levels here, which no book can lay out; "
+      "nothing is written";
+  std::string nested_list;
+  for (int i = 0; i < 101; ++i) nested_list += std::string(2 * i, ' ') + "- a\n";
+  std::string hundred_quotes = std::string(100, '>') + " x\n";
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::vector<std::string> messages;
+    std::string text;  // the last text line, when it builds
+  } cases[] = {
+      {"quotes 100,000 deep", std::string(100000, '>') + " x\n", {"book:1: " + too_deep}, ""},
+      {"items 100,000 deep",
+       "text\n\n" +
+           [] {
+             std::string out;
+             for (int i = 0; i < 100000; ++i) out += "- ";
+             return out + "x\n";
+           }(),
+       {"book:3: " + too_deep},
+       ""},
+      {"items 101 deep, a line each", nested_list, {"book:101: " + too_deep}, ""},
+      {"quotes 100 deep",
+       hundred_quotes,
+       {},
+       [] {
+         std::string out;
+         for (int i = 0; i < 99; ++i) out += "│ ";
+         return out + "│ x";
+       }()},
+      {"emphasis 1,000,000 deep",
+       std::string(1000000, '*') + "x" + std::string(1000000, '*') + "\n",
+       {},
+       "{b}x{/b}"},
+      {"a heading of emphasis 1,000,000 deep",
+       "# " + std::string(1000000, '_') + "y" + std::string(1000000, '_') + "\n",
+       {},
+       "{b}y{/b}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, {});
+    EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
+    if (c.text.empty()) continue;
+    const std::vector<std::string> lines = TextLines(c.markdown);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.text);
   }
 }
 
@@ -802,10 +1024,24 @@ TEST(TransliterationTest, ReplacementsHaveCodesAndNamesHaveFourDigitsOrMore) {
     EXPECT_FALSE(makebook::Cp437Code(ch).has_value());
     for (char32_t to : *r) EXPECT_TRUE(makebook::Cp437Code(to).has_value());
   }
-  EXPECT_EQ(replaced, 38);
+  EXPECT_EQ(replaced, 41);
   EXPECT_EQ(*makebook::Transliteration(U'…'), U"...");
   EXPECT_EQ(*makebook::Transliteration(U'€'), U"EUR");
+  EXPECT_EQ(*makebook::Transliteration(U'✓'), U"√");
   EXPECT_FALSE(makebook::Transliteration(U'☃').has_value());
+  // The glyphs of control bytes: each replaced by characters of codes from 0x20 on.
+  int controls = 0;
+  for (uint8_t code = 1; code < 0x20; ++code) {
+    const char32_t ch = codepage::Cp437ToUnicode(code);
+    const auto r = makebook::ControlGlyphReplacement(ch);
+    if (!r) continue;
+    ++controls;
+    SCOPED_TRACE(makebook::CodePointName(ch));
+    for (char32_t to : *r) EXPECT_GE(makebook::Cp437Code(to).value_or(0), 0x20);
+  }
+  EXPECT_EQ(controls, 5);
+  EXPECT_EQ(*makebook::ControlGlyphReplacement(U'→'), U"->");
+  EXPECT_FALSE(makebook::ControlGlyphReplacement(U'é').has_value());
   EXPECT_EQ(makebook::CodePointName(0xE9), "U+00E9");
   EXPECT_EQ(makebook::CodePointName(0x1F600), "U+1F600");
   EXPECT_EQ(makebook::CodePointName(0), "U+0000");
