@@ -977,8 +977,8 @@ Title ChooseTitle(Converter& c, const FrontMatter& fm, cmark_node* first,
     }
   }
   if (first && StandsForTheWhole(first)) {
-    return {TitleFrom::kHeading, FieldChars(c, PlainText(first)), cmark_node_get_start_line(first),
-            first};
+    return {TitleFrom::kHeading, FieldChars(c, PlainText(first), kHeadingName),
+            cmark_node_get_start_line(first), first};
   }
   if (!file_name.empty()) return {TitleFrom::kFileName, FieldChars(c, file_name), 0, nullptr};
   return {};
@@ -1152,7 +1152,7 @@ void StartSection(Converter& c, cmark_node* heading) {
   BlankBeforeHeading(c);
   c.block_line = cmark_node_get_start_line(heading);
   c.sections.push_back({start == SIZE_MAX ? c.lines.size() : start,
-                        FieldChars(c, PlainText(heading)), c.block_line});
+                        FieldChars(c, PlainText(heading), kHeadingName), c.block_line});
   EmitWrapped(c, InlineCells(c, heading, Emphasis::kBold));
   c.need_blank = true;
 }

@@ -735,7 +735,8 @@ TEST(MarkdownTest, ANameWithoutItsEmoji) {
       Messages(stars.compilation.diagnostics),
       (std::vector<std::string>{
           "book:5:10: warning: \"✨\" (U+2728) has no glyph in code page 437 and is left out"}));
-  EXPECT_NE(stars.source.find("\n.section Stars\n{b}Stars{/b}\n"), std::string::npos)
+  // The title's bold line opens the first section, before the heading's own.
+  EXPECT_NE(stars.source.find("\n.section Stars\n{b}T{/b}\n\n{b}Stars{/b}\n"), std::string::npos)
       << stars.source;
 }
 
@@ -900,12 +901,12 @@ TEST(MarkdownTest, HeadingAnchors) {
 }
 
 // Lists and quotes nest a hundred deep at most, which no document reaches;
-// deeper is one error at its line, never a crash. Inlines nest as deep as
-// the parser makes them.
+// deeper is one warning at its line, the deeper levels laid out as the
+// hundredth, never a crash. Inlines nest as deep as the parser makes them.
 TEST(MarkdownTest, DeepNesting) {
   const std::string too_deep =
-      "error: lists and block quotes nest deeper than 100 levels here, which no book can lay out; "
-      "nothing is written";
+      "warning: lists and block quotes nest deeper than 100 levels here; the deeper ones are laid "
+      "out as the 100th, with all their text";
   std::string nested_list;
   for (int i = 0; i < 101; ++i) nested_list += std::string(2 * i, ' ') + "- a\n";
   std::string hundred_quotes = std::string(100, '>') + " x\n";
