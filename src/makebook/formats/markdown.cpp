@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,10 +14,13 @@
 #include <tuple>
 #include <utility>
 
+#include "makebook/formats/nesting.h"
 #include "makebook/formats/problems.h"
 #include "makebook/formats/raw_html.h"
+#include "makebook/formats/shortened.h"
 #include "makebook/formats/text_cells.h"
 #include "makebook/formats/unicode_text.h"
+#include "makebook/formats/wide_rows.h"
 #include "makebook/source/text_codes.h"
 #include "makebook/source/transliterate.h"
 #include "makebook/source/utf8.h"
@@ -36,9 +40,6 @@ constexpr int kMaxMargin = 80;
 constexpr std::u32string_view kBullet = U"* ";
 constexpr std::u32string_view kInnerBullet = U"- ";
 constexpr std::u32string_view kQuoteBar = U"│ ";
-// Lists and quotes nest this deep at most: far deeper than any document
-// does, and shallow enough that laying them out never runs out of stack.
-constexpr size_t kDeepestNesting = 100;
 
 // ---- Front matter ------------------------------------------------------------
 
@@ -109,16 +110,29 @@ std::vector<std::string> Values(std::string_view value) {
   return out;
 }
 
+// Whether a front matter line names a setting: "key:" then its value, the
+// key a word of letters, digits, "-" and "_" that starts with a letter.
+bool IsSettingLine(std::string_view line) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const std::string_view key = line.substr(0, colon);
+  const auto word = [](char ch) {
+    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_';
+  };
+  return std::isalpha(static_cast<unsigned char>(key[0])) &&
+         std::all_of(key.begin(), key.end(), word);
+}
+
 // A leading block between two "---" lines of "key: value" and of "key:"
-// followed by "- item" lines.
-FrontMatter ReadFrontMatter(const std::vector<std::string_view>& lines,
-                            std::vector<Diagnostic>& diagnostics) {
+// followed by "- item" lines (blank lines and "#" comments between them).
+// Anything else in the block makes it Markdown after all: a thematic break
+// and what follows it, a setext heading say.
+FrontMatter ReadFrontMatter(const std::vector<std::string_view>& lines) {
   FrontMatter fm;
   if (lines.empty() || Strip(lines[0]) != "---") return fm;
   size_t end = 1;
   while (end < lines.size() && Strip(lines[end]) != "---" && Strip(lines[end]) != "...") ++end;
   if (end == lines.size()) return fm;  // no closing line: a thematic break
-  fm.lines = end + 1;
   for (size_t i = 1; i < end; ++i) {
     const std::string_view line = Strip(lines[i]);
     const int number = static_cast<int>(i + 1);
@@ -127,17 +141,14 @@ FrontMatter ReadFrontMatter(const std::vector<std::string_view>& lines,
       fm.settings.back().values.push_back(Unquoted(line.substr(2)));
       continue;
     }
+    if (!IsSettingLine(line)) return {};
     const size_t colon = line.find(':');
-    if (colon == std::string_view::npos) {
-      diagnostics.push_back(
-          {Diagnostic::Kind::kError, number, 0,
-           "the front matter takes \"key: value\" lines, not \"" + std::string(line) + "\""});
-      continue;
-    }
-    Setting s{std::string(Strip(line.substr(0, colon))), {}, number};
+    Setting s{std::string(line.substr(0, colon)), {}, number};
     if (!Strip(line.substr(colon + 1)).empty()) s.values = Values(line.substr(colon + 1));
     fm.settings.push_back(std::move(s));
   }
+  if (fm.settings.empty()) return {};  // "---" twice: two thematic breaks
+  fm.lines = end + 1;
   return fm;
 }
 
@@ -174,8 +185,18 @@ bool IsDirectiveText(int line) {
   return line <= kShownText;
 }
 
+// A section of the book: where it starts among the lines laid out, and the
+// name it gets in the menu (shortened to the menu's room once the number
+// of sections is known).
+struct PlannedSection {
+  size_t first = 0;                       // index into Converter::lines of its first line
+  std::string name;                       // UTF-8, as a directive's argument, whole
+  int line = 0;                           // of the Markdown, where the name comes from
+  std::string_view what = "the heading";  // the name, as messages call it
+};
+
 struct Converter {
-  std::vector<std::string_view> source_lines;  // of the Markdown
+  std::vector<std::string_view> source_lines;  // of the Markdown as parsed
   std::vector<std::string> lines;              // of the book source
   std::vector<int> markdown_lines;
   std::vector<Diagnostic> diagnostics;
@@ -200,17 +221,49 @@ struct Converter {
   int bullet_depth = 0;
   int block_line = 0;  // of the block being laid out
   int section_level = 0;
-  cmark_node* title_heading = nullptr;               // the heading that gives the running title
+  std::vector<Note> notes;                     // of the links and footnotes of this section
+  std::map<std::string, size_t> note_numbers;  // each address of notes: its place in notes
+  cmark_node* title_heading = nullptr;         // the heading that gives the running title
+  size_t reference_room = SIZE_MAX;            // of a section name in a reference to it
+  // The lines from text_start on are the book's stored lines; those before
+  // it are settings. Lines up to title_end are the title's bold line.
+  size_t text_start = SIZE_MAX;
+  size_t title_end = SIZE_MAX;
+  std::vector<PlannedSection> sections;
+  size_t section_headings = 0;  // headings of the section level: the book's sections
+  std::string introduction;     // the name of the text before the first section
+  int introduction_line = 0;
+  std::string_view introduction_what = "the title";
+  // The least the stored lines laid out so far can take; once it passes what
+  // the book holds, laying out stops (over) at the Markdown line it reached.
+  size_t stored_floor = 0;
+  bool over = false;
+  int stopped_at = 0;
   cmark_node* current_section = nullptr;             // the heading of the section being laid out
   std::map<std::string, cmark_node*> anchors;        // of every heading: its section's heading
   std::map<cmark_node*, std::string> section_names;  // of the section headings, once read
   std::vector<cmark_node*> footnotes;                // the definitions, by their numbers
-  std::vector<Note> notes;                           // of the links and footnotes of this section
   std::map<cmark_node*, size_t> footnote_notes;      // a footnote's place in notes
-  bool too_deep = false;                             // told that the nesting goes too deep
 };
 
+// A fragment of the dictionary stands for at most six characters, and an
+// inline form for at most four: every character of a text line's source
+// takes at least a sixth of a stored byte, and every line its end byte.
+constexpr size_t kMostCharsPerByte = 6;
+
+size_t CodePoints(std::string_view utf8) {
+  return static_cast<size_t>(std::count_if(
+      utf8.begin(), utf8.end(), [](char ch) { return (static_cast<uint8_t>(ch) & 0xC0) != 0x80; }));
+}
+
 void Emit(Converter& c, std::string line, int markdown_line) {
+  if (c.lines.size() >= c.text_start) {
+    c.stored_floor += 1 + CodePoints(line) / kMostCharsPerByte;
+    if (!c.over && c.stored_floor > layout::kTextSize) {
+      c.over = true;
+      c.stopped_at = markdown_line;
+    }
+  }
   c.lines.push_back(std::move(line));
   c.markdown_lines.push_back(markdown_line);
 }
@@ -411,11 +464,10 @@ void AddNote(Converter& c, cmark_node* link, Emphasis e, Cells& out) {
   const std::string url = cmark_node_get_url(link) ? cmark_node_get_url(link) : "";
   const std::string text = PlainText(link);
   if (url.empty() || url == text || url == "mailto:" + text) return;
-  auto it = std::find_if(c.notes.begin(), c.notes.end(),
-                         [&](const Note& note) { return note.address == url; });
   const int line = LineOf(c, link);
-  if (it == c.notes.end()) it = c.notes.insert(c.notes.end(), {url, line});
-  AddNoteMark(c, it, e, line, out);
+  const auto [it, fresh] = c.note_numbers.emplace(url, c.notes.size());
+  if (fresh) c.notes.push_back({url, line});
+  AddNoteMark(c, c.notes.begin() + static_cast<std::ptrdiff_t>(it->second), e, line, out);
 }
 
 // A footnote's mark: the number of its note in this section. The parser
@@ -589,10 +641,21 @@ void EmitCells(Converter& c, const Cells& text) {
   Emit(c, SourceLine(line), c.block_line);
 }
 
-void EmitBlank(Converter& c) {
+std::string BlankLine(const Converter& c) {
   Cells line;
   for (const Container& k : c.containers) line.insert(line.end(), k.rest.begin(), k.rest.end());
-  Emit(c, SourceLine(line), c.block_line);
+  return SourceLine(line);
+}
+
+void EmitBlank(Converter& c) {
+  Emit(c, BlankLine(c), c.block_line);
+}
+
+// Every heading has a blank line before it, unless it is the first line of
+// the book.
+void BlankBeforeHeading(Converter& c) {
+  if (c.lines.size() > c.text_start && c.lines.back() != BlankLine(c)) EmitBlank(c);
+  c.need_blank = false;
 }
 
 void StartBlock(Converter& c, cmark_node* node) {
@@ -606,7 +669,10 @@ void EndBlock(Converter& c) {
 }
 
 void EmitWrapped(Converter& c, const Cells& cells) {
-  for (const Cells& line : Wrap(cells, TextWidth(c))) EmitCells(c, line);
+  for (const Cells& line : Wrap(cells, TextWidth(c))) {
+    if (c.over) return;
+    EmitCells(c, line);
+  }
 }
 
 void LayOutBlocks(Converter& c, cmark_node* parent);
@@ -621,6 +687,7 @@ void LayOutCode(Converter& c, cmark_node* node) {
   int at =
       LineOf(c, node) + (cmark_node_get_fenced(node, &fence_length, &fence_offset, &fence) ? 1 : 0);
   for (std::string_view line : SplitLines(code)) {
+    if (c.over) return;
     std::string expanded;  // tabs to the next multiple of eight
     size_t column = 0;
     for (char ch : line) {
@@ -635,7 +702,8 @@ void LayOutCode(Converter& c, cmark_node* node) {
     }
     Cells cells = PlainCells(U"  ");
     c.in_code_block = true;
-    AddText(c, expanded, Emphasis::kNone, at++, cells);
+    c.block_line = at++;
+    AddText(c, expanded, Emphasis::kNone, c.block_line, cells);
     c.in_code_block = false;
     EmitCells(c, cells);
   }
@@ -670,7 +738,10 @@ void LayOutTable(Converter& c, cmark_node* table) {
   }
   cmark_node* first = cmark_node_first_child(table);
   const bool header = first && cmark_gfm_extensions_get_table_row_is_header(first);
-  for (const Cells& line : DrawTable(rows, aligns, TextWidth(c), header)) EmitCells(c, line);
+  for (const Cells& line : DrawTable(rows, aligns, TextWidth(c), header)) {
+    if (c.over) return;
+    EmitCells(c, line);
+  }
 }
 
 // The number of an item of an ordered list as the Markdown writes it (the
@@ -720,28 +791,14 @@ std::vector<Cells> ItemMarkers(const Converter& c, cmark_node* list) {
   return out;
 }
 
-// Whether a list item or a quote may open inside the containers open now;
-// the first one too deep is an error, and nothing inside it is laid out.
-bool RoomToNest(Converter& c, cmark_node* node) {
-  if (c.containers.size() < kDeepestNesting) return true;
-  if (!c.too_deep) {
-    c.diagnostics.push_back({Diagnostic::Kind::kError, LineOf(c, node), 0,
-                             "lists and block quotes nest deeper than " +
-                                 std::to_string(kDeepestNesting) +
-                                 " levels here, which no book can lay out; nothing is written"});
-  }
-  c.too_deep = true;
-  return false;
-}
-
 void LayOutList(Converter& c, cmark_node* list) {
-  if (!RoomToNest(c, list)) return;
   const bool bullets = cmark_node_get_list_type(list) == CMARK_BULLET_LIST;
   const bool outer_tight = c.tight;
   c.bullet_depth += bullets;
   const std::vector<Cells> markers = ItemMarkers(c, list);
   size_t k = 0;
-  for (cmark_node* item = cmark_node_first_child(list); item; item = cmark_node_next(item)) {
+  for (cmark_node* item = cmark_node_first_child(list); item && !c.over;
+       item = cmark_node_next(item)) {
     const Cells& marker = markers[k++];
     c.containers.push_back({marker, Cells(marker.size(), Cell{}), false});
     c.tight = cmark_node_get_list_tight(list);
@@ -754,6 +811,7 @@ void LayOutList(Converter& c, cmark_node* list) {
 }
 
 void LayOutHeading(Converter& c, cmark_node* node) {
+  BlankBeforeHeading(c);
   EmitWrapped(c, InlineCells(c, node, Emphasis::kBold));
   c.need_blank = false;
 }
@@ -803,7 +861,6 @@ std::u32string_view TakeAlertLabel(cmark_node* quote) {
 }
 
 void LayOutQuote(Converter& c, cmark_node* quote) {
-  if (!RoomToNest(c, quote)) return;
   const std::u32string_view label = TakeAlertLabel(quote);
   const Cells bar = PlainCells(kQuoteBar);
   c.containers.push_back({bar, bar, false});
@@ -843,7 +900,7 @@ void LayOutBlock(Converter& c, cmark_node* node) {
 }
 
 void LayOutBlocks(Converter& c, cmark_node* parent) {
-  for (cmark_node* n = cmark_node_first_child(parent); n; n = cmark_node_next(n)) {
+  for (cmark_node* n = cmark_node_first_child(parent); n && !c.over; n = cmark_node_next(n)) {
     LayOutBlock(c, n);
   }
 }
@@ -851,6 +908,7 @@ void LayOutBlocks(Converter& c, cmark_node* parent) {
 // ---- Title, sections and notes --------------------------------------------------
 
 int HeadingLevel(cmark_node* n) {
+  if (!n) return 0;
   return cmark_node_get_type(n) == CMARK_NODE_HEADING ? cmark_node_get_heading_level(n) : 0;
 }
 
@@ -864,15 +922,84 @@ std::string FieldChars(Converter& c, const std::string& utf8, int line = kShownT
   return std::string(Strip(out));
 }
 
+std::u32string Chars(std::string_view utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const Utf8Char u = DecodeUtf8(utf8, i);
+    out.push_back(u.length == 0 ? U'\uFFFD' : u.code_point);
+    i += std::max<size_t>(u.length, 1);
+  }
+  return out;
+}
+
+// A title or name in the room it has, shortened at a word with one warning
+// at its line: what it is ("the heading") and the room it is shortened to
+// ("the 30 characters of the running title").
+std::string Fitted(Converter& c, const std::string& utf8, size_t room, int line,
+                   std::string_view what, const std::string& where) {
+  const std::u32string chars = Chars(utf8);
+  if (chars.size() <= room) return utf8;
+  std::string out;
+  for (char32_t ch : ShortenedAtWord(chars, room)) AppendUtf8(out, ch);
+  Warn(c, line,
+       std::string(what) + " is " + std::to_string(chars.size()) + " characters long, more than " +
+           where + ": it is shortened to \"" + out + "\"");
+  return out;
+}
+
+// The running title: the front matter's title, else a first block that is a
+// heading standing for the whole document (the only one of its level, none
+// above it), else the file's name. A heading that repeats at the top level
+// (a changelog's "# 10.4.2") is a section, never the title.
+enum class TitleFrom { kNone, kFrontMatter, kHeading, kFileName };
+
+struct Title {
+  TitleFrom from = TitleFrom::kNone;
+  std::string text;  // UTF-8, as a directive's argument
+  int line = 0;
+  cmark_node* heading = nullptr;  // the heading it comes from: the book's first line
+};
+
+bool StandsForTheWhole(cmark_node* first) {
+  const int level = HeadingLevel(first);
+  if (level == 0) return false;
+  for (cmark_node* n = cmark_node_next(first); n; n = cmark_node_next(n)) {
+    if (HeadingLevel(n) > 0 && HeadingLevel(n) <= level) return false;
+  }
+  return true;
+}
+
+Title ChooseTitle(Converter& c, const FrontMatter& fm, cmark_node* first,
+                  const std::string& file_name) {
+  for (const Setting& s : fm.settings) {
+    if (s.key == "title" && !s.values.empty() && !Strip(s.values[0]).empty()) {
+      return {TitleFrom::kFrontMatter, FieldChars(c, s.values[0]), s.line, nullptr};
+    }
+  }
+  if (first && StandsForTheWhole(first)) {
+    return {TitleFrom::kHeading, FieldChars(c, PlainText(first), kHeadingName),
+            cmark_node_get_start_line(first), first};
+  }
+  if (!file_name.empty()) return {TitleFrom::kFileName, FieldChars(c, file_name), 0, nullptr};
+  return {};
+}
+
+// "level 1 has 4 headings, level 3 has 30 headings" for the levels of at
+// most `most` headings.
+std::string LevelCounts(const std::map<int, std::vector<cmark_node*>>& by_level, size_t most) {
+  std::string out;
+  for (const auto& [level, headings] : by_level) {
+    if (headings.empty() || headings.size() > most) continue;
+    out += (out.empty() ? "" : ", ") + ("level " + std::to_string(level) + " has ") +
+           std::to_string(headings.size()) + (headings.size() == 1 ? " heading" : " headings");
+  }
+  return out;
+}
+
 // What to do about too many headings of a level: the levels that would do,
 // else splitting the document.
 std::string SectionLevelAdvice(const std::map<int, std::vector<cmark_node*>>& by_level) {
-  std::string fits;
-  for (const auto& [level, headings] : by_level) {
-    if (headings.size() > layout::kSectionNameMax) continue;
-    fits += (fits.empty() ? "" : ", ") + ("level " + std::to_string(level) + " has ") +
-            std::to_string(headings.size()) + (headings.size() == 1 ? " heading" : " headings");
-  }
+  const std::string fits = LevelCounts(by_level, layout::kSectionNameMax);
   if (!fits.empty()) return "--sections-level N takes the sections from another level: " + fits;
   return "split the Markdown into books of at most " + Grouped(layout::kSectionNameMax) +
          " sections, or take a level without headings (--sections-level N) for a book without a "
@@ -881,8 +1008,11 @@ std::string SectionLevelAdvice(const std::map<int, std::vector<cmark_node*>>& by
 
 // The heading level that makes sections: the one asked for, else the
 // shallowest that occurs more than once; 0 for none. More headings than the
-// book has sections for is an error that says what would do instead.
-int SectionLevel(Converter& c, cmark_node* first, int asked) {
+// book has sections for is an error that says what would do instead (they
+// still make sections, so that the other limits are told too, the text's at
+// the first section that no longer fits); a level asked for that has no
+// heading is told.
+int SectionLevel(Converter& c, cmark_node* first, int asked, int title_level) {
   std::map<int, std::vector<cmark_node*>> by_level;
   for (cmark_node* n = first; n; n = cmark_node_next(n)) {
     if (HeadingLevel(n) > 0) by_level[HeadingLevel(n)].push_back(n);
@@ -897,6 +1027,14 @@ int SectionLevel(Converter& c, cmark_node* first, int asked) {
     }
   }
   const std::vector<cmark_node*>& headings = by_level[level];
+  c.section_headings = headings.size();
+  if (asked > 0 && headings.empty()) {
+    const std::string levels = LevelCounts(by_level, SIZE_MAX);
+    Warn(c, 0,
+         "--sections-level " + std::to_string(asked) + " matches no heading" +
+             (asked == title_level ? " but the title" : "") + ", so the book has no sections" +
+             (levels.empty() ? " (the Markdown has no headings)" : "; " + levels));
+  }
   if (headings.size() <= layout::kSectionNameMax) return level;
   c.diagnostics.push_back({Diagnostic::Kind::kError,
                            cmark_node_get_start_line(headings[layout::kSectionNameMax]), 0,
@@ -906,7 +1044,7 @@ int SectionLevel(Converter& c, cmark_node* first, int asked) {
                                " over the limit of " + Grouped(layout::kSectionNameMax) +
                                " (the first one too many is here), so nothing is written; " +
                                SectionLevelAdvice(by_level)});
-  return 0;
+  return level;
 }
 
 // A footnote's blocks under its mark "[k] ", as a list item's under its
@@ -937,14 +1075,37 @@ void FlushNotes(Converter& c) {
     EmitCells(c, line);
   }
   c.notes.clear();
+  c.note_numbers.clear();
   c.footnote_notes.clear();
   c.need_blank = true;
 }
 
-// The name of the section a heading starts, read once.
+// Where the first section starts. The lines before its heading (badges, an
+// introduction) make a section of their own, named after the title, so
+// that the menu reaches every line; when they are only the title's bold
+// line, or the menu has no room for one more, the first section takes them.
+size_t FirstSectionStart(Converter& c) {
+  const bool only_title = c.lines.size() == c.title_end;
+  const bool full = c.section_headings >= layout::kSectionNameMax;
+  if (c.lines.size() == c.text_start) return c.lines.size();
+  if (only_title || full) return c.text_start;
+  c.sections.push_back({c.text_start, c.introduction, c.introduction_line, c.introduction_what});
+  return SIZE_MAX;
+}
+
+// The name of the section a heading starts, read once, as the menu shows
+// it: shortened to the room the menu gives each of the book's sections.
 const std::string& SectionName(Converter& c, cmark_node* heading) {
   const auto [at, first_time] = c.section_names.try_emplace(heading);
-  if (first_time) at->second = FieldChars(c, PlainText(heading), kHeadingName);
+  if (first_time) {
+    const std::string whole = FieldChars(c, PlainText(heading), kHeadingName);
+    const std::u32string chars = Chars(whole);
+    if (chars.size() <= c.reference_room) {
+      at->second = whole;
+    } else {
+      for (char32_t ch : ShortenedAtWord(chars, c.reference_room)) AppendUtf8(at->second, ch);
+    }
+  }
   return at->second;
 }
 
@@ -972,60 +1133,105 @@ void IndexHeadings(Converter& c, cmark_node* document) {
       [](cmark_node*) {});
 }
 
+// The number of sections the book is planned to have, before it is laid
+// out: those of the section headings, and one more for the text before the
+// first of them when there is any and the menu has room for it.
+size_t PlannedSectionCount(const Converter& c, cmark_node* first) {
+  bool text_before = false;
+  for (cmark_node* n = first; n && !IsSectionHeading(c, n); n = cmark_node_next(n)) {
+    text_before = true;
+  }
+  const bool room = c.section_headings < layout::kSectionNameMax;
+  return c.section_headings + (text_before && room && c.section_headings > 0 ? 1 : 0);
+}
+
 void StartSection(Converter& c, cmark_node* heading) {
   FlushNotes(c);
   c.current_section = heading;
+  const size_t start = c.sections.empty() ? FirstSectionStart(c) : SIZE_MAX;
+  BlankBeforeHeading(c);
   c.block_line = cmark_node_get_start_line(heading);
-  Emit(c, ".section " + SectionName(c, heading), c.block_line);
-  c.need_blank = false;
+  c.sections.push_back({start == SIZE_MAX ? c.lines.size() : start,
+                        FieldChars(c, PlainText(heading), kHeadingName), c.block_line});
   EmitWrapped(c, InlineCells(c, heading, Emphasis::kBold));
   c.need_blank = true;
 }
 
-void LayOutDocument(Converter& c, cmark_node* document, bool title_from_heading) {
+void LayOutDocument(Converter& c, cmark_node* document, const Title& title) {
   cmark_node* first = cmark_node_first_child(document);
-  if (title_from_heading) {
-    c.block_line = cmark_node_get_start_line(first);
+  c.text_start = c.title_end = c.lines.size();
+  if (title.heading) {
+    c.block_line = title.line;
     EmitWrapped(c, InlineCells(c, first, Emphasis::kBold));
     c.need_blank = true;
+    c.title_end = c.lines.size();
     first = cmark_node_next(first);
   }
-  for (cmark_node* n = first; n; n = cmark_node_next(n)) {
+  for (cmark_node* n = first; n && !c.over; n = cmark_node_next(n)) {
     if (IsSectionHeading(c, n)) {
       StartSection(c, n);
     } else {
       LayOutBlock(c, n);
     }
   }
-  FlushNotes(c);
+  if (!c.over) FlushNotes(c);
+}
+
+// The section names in the room the menu gives them, now that their number
+// is known; a section that the layout stopped before holds no line and goes.
+// (Too many sections make no book, so their names are left as they are.)
+void NameSections(Converter& c) {
+  while (!c.sections.empty() && c.sections.back().first >= c.lines.size()) c.sections.pop_back();
+  const size_t count = c.sections.size();
+  if (count > layout::kSectionNameMax) return;  // no book is made: the names are not shown
+  const size_t room = MenuNameRoom(count);
+  for (PlannedSection& s : c.sections) {
+    s.name = Fitted(
+        c, s.name, room, s.line, s.what,
+        "the " + std::to_string(room) + " a menu of " + std::to_string(count) + " sections shows");
+  }
 }
 
 // ---- Settings -------------------------------------------------------------------
 
-// The front matter's settings as the directives of their names, then the
-// title that a leading heading gives; the title also heads the section menu
-// when no menu title is set.
-void EmitSettings(Converter& c, const FrontMatter& fm, const std::string& heading_title,
-                  int heading_line) {
+// The running title first, which also heads the section menu when the
+// front matter sets no menu title; then the front matter's settings as the
+// directives of their names. Every text is shortened to the room it has.
+void EmitSettings(Converter& c, const FrontMatter& fm, const Title& title) {
   static const std::set<std::string> kDirectives = {"title",  "menu-title", "colours", "menu-style",
                                                     "margin", "output",     "info"};
-  std::optional<std::pair<std::string, int>> title;
-  if (!heading_title.empty()) title.emplace(heading_title, heading_line);
-  bool has_menu_title = false;
+  const bool has_menu_title = std::any_of(fm.settings.begin(), fm.settings.end(),
+                                          [](const Setting& s) { return s.key == "menu-title"; });
+  if (title.from != TitleFrom::kNone) {
+    Emit(c,
+         ".title " + Fitted(c, title.text, layout::kTitleRoom, title.line, "the title",
+                            "the 30 of the running title"),
+         title.line);
+  }
+  if (title.from != TitleFrom::kNone && !has_menu_title) {
+    Emit(c,
+         ".menu-title " + Fitted(c, title.text, layout::kMenuTitleRoom, title.line, "the title",
+                                 "the 40 of a menu title"),
+         title.line);
+  }
   for (const Setting& s : fm.settings) {
     if (!kDirectives.contains(s.key)) {
       Warn(c, s.line, "the front matter setting \"" + s.key + "\" is not used");
       continue;
     }
-    has_menu_title = has_menu_title || s.key == "menu-title";
+    if (s.key == "title") continue;
     for (const std::string& v : s.values.empty() ? std::vector<std::string>{""} : s.values) {
-      const std::string arg = FieldChars(c, v);
-      if (s.key == "title" && !title) title.emplace(arg, s.line);
+      std::string arg = FieldChars(c, v);
+      if (s.key == "menu-title") {
+        arg = Fitted(c, arg, layout::kMenuTitleRoom, s.line, "a menu title",
+                     "the 40 of a menu title");
+      } else if (s.key == "info") {
+        arg = Fitted(c, arg, layout::kInfoLineRoom, s.line, "an information line",
+                     "the 58 of an information line");
+      }
       Emit(c, "." + s.key + (arg.empty() && s.key == "info" ? "" : " " + arg), s.line);
     }
   }
-  if (!heading_title.empty()) Emit(c, ".title " + heading_title, heading_line);
-  if (title && !has_menu_title) Emit(c, ".menu-title " + title->first, title->second);
 }
 
 int MarginOf(const FrontMatter& fm) {
@@ -1037,11 +1243,6 @@ int MarginOf(const FrontMatter& fm) {
     if (!v.empty() && v.size() <= 2 && digits) return std::min(std::stoi(v), kMaxMargin);
   }
   return 0;
-}
-
-bool HasSetting(const FrontMatter& fm, std::string_view key) {
-  return std::any_of(fm.settings.begin(), fm.settings.end(),
-                     [&](const Setting& s) { return s.key == key; });
 }
 
 void NoteFirstSeen(Converter& c, const std::vector<std::string_view>& lines) {
@@ -1131,65 +1332,129 @@ std::unique_ptr<cmark_node, NodeDeleter> Parse(const std::string& markdown) {
   return std::unique_ptr<cmark_node, NodeDeleter>(cmark_parser_finish(parser.get()));
 }
 
+// The lines of a book compiled from the book source that a Markdown text
+// makes, and its messages, at the Markdown lines they come from (messages
+// leave out the column: the source's columns are not the Markdown's).
+void AtMarkdownLines(ParsedBook& parsed, const std::vector<int>& markdown_lines) {
+  const auto at = [&](int k) {
+    const size_t i = static_cast<size_t>(k);
+    return i >= 1 && i <= markdown_lines.size() ? markdown_lines[i - 1] : 0;
+  };
+  for (Diagnostic& d : parsed.diagnostics) d = {d.kind, at(d.line), 0, std::move(d.message)};
+  for (StoredLine& line : parsed.book.lines) line.source_line = at(line.source_line);
+  for (SectionStart& s : parsed.book.sections) s.name.source_line = at(s.name.source_line);
+  for (FieldText& t : parsed.book.menu_titles) t.source_line = at(t.source_line);
+  for (FieldText& t : parsed.book.info_lines) t.source_line = at(t.source_line);
+}
+
 }  // namespace
 
 MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions& options) {
   if (markdown.starts_with("\xEF\xBB\xBF")) markdown.remove_prefix(3);
   Converter c;
   const std::vector<std::string_view> lines = SplitLines(markdown);
-  c.source_lines = lines;
   NoteFirstSeen(c, lines);
-  const FrontMatter fm = ReadFrontMatter(lines, c.diagnostics);
+  const FrontMatter fm = ReadFrontMatter(lines);
   // The front matter's lines stay, emptied, so that lines keep their numbers.
   std::string body(fm.lines, '\n');
   for (size_t i = fm.lines; i < lines.size(); ++i) (body += lines[i]) += '\n';
-  const auto document = Parse(body);
+  const Flattened flat = FlattenedNesting(body);
+  if (flat.first_line > 0) {
+    Warn(c, flat.first_line,
+         "lists and block quotes nest deeper than " + std::to_string(kDeepestNesting) +
+             " levels here; the deeper ones are laid out as the " +
+             std::to_string(kDeepestNesting) + "th, with all their text");
+  }
+  const NarrowedRows narrow = NarrowedTableRows(flat.text);
+  if (narrow.first_line > 0) {
+    Warn(c, narrow.first_line,
+         "a line here holds " + Grouped(narrow.most) + " \"|\": a table of a book has at most " +
+             std::to_string(kMostTableColumns) + " columns, so the \"|\" after the " +
+             std::to_string(kMostTableColumns + 1) + "th of a line are read as text");
+  }
+  const std::vector<std::string_view> parsed_lines = SplitLines(narrow.text);
+  c.source_lines = parsed_lines;
+  const auto document = Parse(narrow.text);
   ReplaceRawHtml(document.get(), c.diagnostics);
   c.margin = MarginOf(fm);
   c.width = options.width > 0 ? static_cast<size_t>(options.width)
                               : static_cast<size_t>(std::max(kScreenText - c.margin, 1));
   cmark_node* first = cmark_node_first_child(document.get());
-  const bool title_from_heading = !HasSetting(fm, "title") && first && HeadingLevel(first) == 1;
-  if (title_from_heading) c.title_heading = first;
+  const Title title = ChooseTitle(c, fm, first, options.name);
+  c.title_heading = title.heading;
+  const bool named = title.from == TitleFrom::kFrontMatter || title.from == TitleFrom::kHeading;
+  c.introduction = named ? title.text : "Introduction";
+  c.introduction_line = named ? title.line : 0;
   Emit(c, ".# Made from Markdown by makebook convert", 0);
-  EmitSettings(c, fm, title_from_heading ? FieldChars(c, PlainText(first), kHeadingName) : "",
-               title_from_heading ? cmark_node_get_start_line(first) : 0);
-  c.section_level =
-      SectionLevel(c, title_from_heading ? cmark_node_next(first) : first, options.sections_level);
+  EmitSettings(c, fm, title);
+  c.section_level = SectionLevel(c, title.heading ? cmark_node_next(first) : first,
+                                 options.sections_level, HeadingLevel(title.heading));
+  c.reference_room =
+      MenuNameRoom(PlannedSectionCount(c, title.heading ? cmark_node_next(first) : first));
   c.footnotes = Footnotes(document.get());
   IndexHeadings(c, document.get());
-  LayOutDocument(c, document.get(), title_from_heading);
+  LayOutDocument(c, document.get(), title);
+  NameSections(c);
   NoteLostTildes(c);
   RefuseUnshownScript(c);
   TellProblems(c.problems, options.verbose, c.diagnostics);
   MarkdownSource out;
-  for (const std::string& line : c.lines) (out.source += line) += '\n';
-  out.markdown_lines = std::move(c.markdown_lines);
+  auto section = c.sections.begin();
+  for (size_t i = 0; i < c.lines.size(); ++i) {
+    for (; section != c.sections.end() && section->first == i; ++section) {
+      out.source += ".section " + section->name + "\n";
+      out.markdown_lines.push_back(section->line);
+    }
+    (out.source += c.lines[i]) += '\n';
+    out.markdown_lines.push_back(c.markdown_lines[i]);
+  }
+  out.stopped_at = c.over ? std::max(c.stopped_at, 1) : 0;
   out.diagnostics = std::move(c.diagnostics);
   std::stable_sort(out.diagnostics.begin(), out.diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   return out;
 }
 
-MarkdownCompilation CompileMarkdown(std::string_view markdown, const MarkdownOptions& options) {
-  MarkdownSource converted = ConvertMarkdown(markdown, options);
-  MarkdownCompilation out;
-  out.compilation.diagnostics = converted.diagnostics;
-  if (!HasErrors(converted.diagnostics)) {
-    // Code blocks pass the screen's width on purpose: the reader scrolls.
-    // Every "~" of the text is warned about above, at its Markdown line.
-    Compilation compiled =
-        CompileBook(converted.source, {.width_warnings = false, .tilde_warnings = false});
-    out.compilation.block = std::move(compiled.block);
-    for (Diagnostic d : compiled.diagnostics) {
-      const size_t k = static_cast<size_t>(d.line);
-      d.line = k >= 1 && k <= converted.markdown_lines.size() ? converted.markdown_lines[k - 1] : 0;
-      d.column = 0;
-      out.compilation.diagnostics.push_back(std::move(d));
-    }
+size_t MarkdownPartEnd(std::string_view part) {
+  const size_t blank_line = part.rfind("\n\n");
+  if (blank_line != std::string_view::npos && blank_line >= part.size() / 2) return blank_line + 2;
+  for (const char end : {'\n', ' '}) {
+    const size_t at = part.rfind(end);
+    if (at != std::string_view::npos && at > 0) return at + 1;
   }
-  std::stable_sort(out.compilation.diagnostics.begin(), out.compilation.diagnostics.end(),
+  return part.size();
+}
+
+MarkdownCompilation CompileMarkdown(std::string_view markdown, const MarkdownOptions& options,
+                                    const InputExtent& input) {
+  MarkdownSource converted = ConvertMarkdown(markdown, options);
+  // Code blocks pass the screen's width on purpose: the reader scrolls.
+  // Every "~" of the text is warned about above, at its Markdown line.
+  ParsedBook parsed =
+      ParseBook(converted.source, {.width_warnings = false, .tilde_warnings = false});
+  AtMarkdownLines(parsed, converted.markdown_lines);
+  MarkdownCompilation out;
+  std::vector<Diagnostic>& diagnostics = out.compilation.diagnostics;
+  diagnostics = std::move(converted.diagnostics);
+  diagnostics.insert(diagnostics.end(), parsed.diagnostics.begin(), parsed.diagnostics.end());
+  // A book over several limits says so for all of them in one run.
+  if (!HasErrors(parsed.diagnostics)) {
+    const InputExtent laid_out = converted.stopped_at > 0
+                                     ? InputExtent{false, converted.stopped_at, input.file_size}
+                                     : input;
+    std::vector<Diagnostic> limits = CheckLimits(parsed.book, laid_out);
+    // Too many sections are told above, with the levels that would do.
+    for (const Diagnostic& told : SectionCountError(parsed.book)) {
+      std::erase_if(limits, [&](const Diagnostic& d) {
+        return d.line == told.line && d.message == told.message;
+      });
+    }
+    diagnostics.insert(diagnostics.end(), limits.begin(), limits.end());
+  }
+  std::stable_sort(diagnostics.begin(), diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  out.compilation.over_limits = converted.stopped_at > 0 || OverTextLimits(parsed.book);
+  if (!HasErrors(diagnostics)) out.compilation.block = WriteImage(parsed.book);
   out.source = std::move(converted.source);
   return out;
 }

@@ -539,3 +539,67 @@ TEST_F(CliTest, TransliterateFromTheCommandLine) {
 }
 
 }  // namespace
+
+// Without a title in the front matter or a heading that stands for the
+// whole, the file's name without its extension is the running title.
+TEST_F(CliTest, TheFileNameIsTheTitleOfAChangelog) {
+  const std::string changelog = "# Unreleased\n\n- a\n\n# 1.0.1\n\n- b\n";
+  WriteText(dir_ / "fd-CHANGELOG.md", changelog);
+  WriteText(dir_ / "changes.txt", changelog);
+  const struct {
+    std::vector<std::string> args;
+    std::string title;
+  } cases[] = {
+      {{"convert", dir_ / "fd-CHANGELOG.md", "-o", dir_ / "out.book"}, "fd-CHANGELOG"},
+      {{"convert", dir_ / "changes.txt", "-o", dir_ / "out.book"}, "changes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const Result r = Run(c.args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string source = ReadText(dir_ / "out.book");
+    EXPECT_NE(source.find("\n.title " + c.title + "\n.menu-title " + c.title + "\n"),
+              std::string::npos)
+        << source;
+    EXPECT_NE(source.find("\n.section Unreleased\n"), std::string::npos) << source;
+  }
+}
+
+// makebook stops reading an input as soon as what it has read makes more
+// text than a book holds: an endless FIFO ends, and a long file is told by
+// its size; what was read says how far over it is already.
+TEST_F(CliTest, ReadingStopsOnceTheBookIsCertainlyOver) {
+  const struct {
+    const char* name;
+    std::string writer;  // of the input, on the shell
+    std::string told;
+  } cases[] = {
+      {"endless.md", "yes 'Words of a paragraph, the same again and again.'", ""},
+      {"endless.book", "yes 'A line of the book, the same again and again.'", ""},
+      {"long.book", "yes 'A line of the book.' | head -c 8000000",
+       " (the whole input has 8,000,000 bytes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = dir_ / c.name;
+    std::string command;
+    if (c.told.empty()) {
+      command = "mkfifo " + Quoted(input) + " && (" + c.writer + " >" + Quoted(input) +
+                " 2>/dev/null &); ";
+    } else {
+      command = c.writer + " >" + Quoted(input) + "; ";
+    }
+    // A makebook that read on for ever would be stopped after a minute.
+    command += "timeout 60 " + Quoted(makebook_) + " image " + Quoted(input) + " -o " +
+               Quoted(dir_ / "out") + " 2>" + Quoted(dir_ / "stderr") + "; echo $? >" +
+               Quoted(dir_ / "rc");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadText(dir_ / "rc"), "1\n");
+    const std::string err = ReadText(dir_ / "stderr");
+    EXPECT_NE(err.find(": error: the text takes more than 64,512 bytes: the input up to line "),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(c.told + ", and makebook went no further"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
+  }
+}

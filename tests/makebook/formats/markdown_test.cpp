@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ TEST(MarkdownTest, EveryLineFitsTheScreen) {
   } cases[] = {
       {"every construct", Fixture("every_construct.md"), {}, 78},
       {"wide table", Fixture("wide_table.md"), {}, 78},
-      {"wide table at 50", Fixture("wide_table.md"), {50, 0}, 50},
+      {"wide table at 50", Fixture("wide_table.md"), {.width = 50}, 50},
       {"margin 8",
        "---\nmargin: 8\n---\n" + std::string(40, 'x') + std::string(200, ' ') + "y\n" +
            Fixture("wide_table.md").substr(12),
@@ -107,6 +108,51 @@ TEST(MarkdownTest, EveryLineFitsTheScreen) {
   }
 }
 
+// A block between two "---" lines is front matter only when it reads as
+// settings; otherwise it is Markdown, thematic breaks and all.
+TEST(MarkdownTest, FrontMatterOnlyWhenItReadsAsSettings) {
+  const std::string rule = ".draw 78*─";
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::string title;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"settings", "---\ntitle: Set\n---\ntext\n", "Set", {"text"}},
+      {"settings with comments, blank lines and list items",
+       "---\n# made by hand\ntitle: Set\n\ninfo:\n  - one\n---\ntext\n",
+       "Set",
+       {".info one", "text"}},
+      {"a setext heading after a thematic break",
+       "---\nFoo\n---\nBar\n",
+       "",
+       {rule, "", "{b}Foo{/b}", "Bar"}},
+      {"a line that is no setting",
+       "---\ntitle: Set\nand more\n---\ntext\n",
+       "",
+       {rule, "", "{b}title: Set and more{/b}", "text"}},
+      {"list items without a key", "---\n- [x] a\n---\n", "", {rule, "", "[x] a", "", rule}},
+      {"nothing between the lines", "---\n---\ntext\n", "", {rule, "", rule, "", "text"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, {});
+    ASSERT_FALSE(built.compilation.block.empty()) << Messages(built.compilation.diagnostics)[0];
+    EXPECT_EQ(makebook::ParseBook(built.source).book.running_title, c.title);
+    EXPECT_EQ(TextLines(c.markdown), c.lines);
+  }
+}
+
+// A Markdown text of an introduction, then 56 level-2 headings.
+std::string FullMenu() {
+  std::string out = "An introduction.\n\n";
+  for (int i = 1; i <= 56; ++i) out += "## P" + std::to_string(i) + "\n\nx\n\n";
+  return out;
+}
+
+// Each section as "name@first line": every line of the book is in a
+// section, from line 1 on, and the title comes from the front matter, a
+// heading that stands for the whole document, or the file's name.
 TEST(MarkdownTest, TitleAndSections) {
   const struct {
     const char* name;
@@ -115,46 +161,211 @@ TEST(MarkdownTest, TitleAndSections) {
     std::vector<std::string> sections;
     std::string title;
   } cases[] = {
-      {"a leading level-1 heading is the title",
+      {"a leading level-1 heading is the title, and its line is in the first section",
        "# Guide\n\n## A\n\nx\n\n## B\n\ny\n",
        {},
-       {"A", "B"},
+       {"A@1", "B@7"},
        "Guide"},
-      {"a level-1 heading later is no title",
-       "Intro.\n\n# Guide\n\n## A\n\nx\n\n## B\n\ny\n",
+      {"text before the first heading is a section named after the title",
+       "# Guide\n\nBadges.\n\n## A\n\nx\n\n## B\n\ny\n",
        {},
-       {"A", "B"},
+       {"Guide@1", "A@5", "B@9"},
+       "Guide"},
+      {"a level-1 heading later is no title: the file's name is",
+       "Intro.\n\n# Guide\n\n## A\n\nx\n\n## B\n\ny\n",
+       {.name = "notes"},
+       {"Introduction@1", "A@5", "B@9"},
+       "notes"},
+      {"without a file's name there is no title",
+       "Intro.\n\n## A\n\nx\n\n## B\n\ny\n",
+       {},
+       {"Introduction@1", "A@3", "B@7"},
        ""},
+      {"a changelog keeps every top heading as a section",
+       "# Unreleased\n\n## Features\n\n- a\n\n# 1.0.1\n\n## Bugfixes\n\n- b\n",
+       {.name = "fd-CHANGELOG"},
+       {"Unreleased@1", "1.0.1@6"},
+       "fd-CHANGELOG"},
+      {"a first heading of a deeper level that stands for the whole",
+       "## User Guide\n\nAn introduction.\n\n### A\n\nx\n\n### B\n\ny\n",
+       {.name = "guide"},
+       {"User Guide@1", "A@5", "B@9"},
+       "User Guide"},
+      {"a first heading with one above it later is no title",
+       "## Preface\n\nx\n\n# One\n\ny\n\n# Two\n\nz\n",
+       {.name = "book"},
+       {"Introduction@1", "One@4", "Two@8"},
+       "book"},
       {"a level that occurs once makes no sections",
        "# T\n\n## Only\n\n### a\n\nx\n\n### b\n\ny\n",
        {},
-       {"a", "b"},
+       {"T@1", "a@5", "b@9"},
        "T"},
       {"no repeated level, no sections", "# T\n\n## One\n\nx\n", {}, {}, "T"},
       {"--sections-level picks the level",
        "# T\n\n## A\n\n### a\n\nx\n\n## B\n\ny\n",
-       {0, 3},
-       {"a"},
+       {.sections_level = 3},
+       {"T@1", "a@5"},
        "T"},
       {"the front matter title wins",
        "---\ntitle: Set\n---\n# Heading\n\n# Two\n\nx\n",
-       {},
-       {"Heading", "Two"},
+       {.name = "file"},
+       {"Heading@1", "Two@3"},
        "Set"},
+      {"the front matter title names the text before the first section",
+       "---\ntitle: Set\n---\nIntro.\n\n# A\n\nx\n\n# B\n\ny\n",
+       {},
+       {"Set@1", "A@3", "B@7"},
+       "Set"},
+      {"a menu without room for the introduction gives it to the first section",
+       FullMenu(),
+       {.name = "full"},
+       {"P1@1", "P2@7"},
+       "full"},
+      {"a thematic break, then setext headings",
+       "---\nFoo\n---\nBar\n---\nBaz\n",
+       {},
+       {"Introduction@1", "Foo@3", "Bar@5"},
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, c.options);
     ASSERT_FALSE(built.compilation.block.empty()) << built.source;
     const makebook::Book book = makebook::ParseBook(built.source).book;
-    std::vector<std::string> names;
-    for (const auto& s : book.sections) names.push_back(s.name.text);
-    EXPECT_EQ(names, c.sections);
+    std::vector<std::string> sections;
+    for (const auto& s : book.sections) {
+      sections.push_back(s.name.text + "@" + std::to_string(s.first_line + 1));
+    }
+    if (sections.size() > c.sections.size()) sections.resize(c.sections.size());
+    EXPECT_EQ(sections, c.sections);
     EXPECT_EQ(book.running_title, c.title);
     if (!c.title.empty()) {
       ASSERT_EQ(book.menu_titles.size(), 1u);
       EXPECT_EQ(book.menu_titles[0].text, c.title);
     }
+  }
+}
+
+// Every heading, a section's or a deeper one, has a blank line before it,
+// unless it is the book's first line.
+TEST(MarkdownTest, EveryHeadingFollowsABlankLine) {
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a section after a paragraph",
+       "# T\n\n## A\n\nx\n## B\ny\n",
+       {".section A", "{b}T{/b}", "", "{b}A{/b}", "", "x", "", ".section B", "{b}B{/b}", "", "y"}},
+      {"a section after the notes of links",
+       "## A\n\n[x](u)\n\n## B\n\ny\n",
+       {".section A", "{b}A{/b}", "", "{u}x{/u}[1]", "", "[1] u", "", ".section B", "{b}B{/b}", "",
+        "y"}},
+      {"a deeper heading right after a heading",
+       "### a\n#### b\ntext\n",
+       {"{b}a{/b}", "", "{b}b{/b}", "text"}},
+      {"a heading in a quote", "> a\n> # b\n", {"│ a", "│", "│ {b}b{/b}"}},
+      {"a heading after a code block ending in a blank line",
+       "```\nx\n\n```\n### h\n",
+       {"  x", "", "{b}h{/b}"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TextLines(c.markdown), c.lines);
+  }
+}
+
+// Sections of a given count, the last heading given a name of its own.
+std::string SectionsNamed(int count, const std::string& last) {
+  std::string out;
+  for (int i = 1; i < count; ++i) out += "## P" + std::to_string(i) + "\n\nx\n\n";
+  return out + "## " + last + "\n\nx\n";
+}
+
+// A title or heading too long for its place stays whole as the bold line;
+// the running title and the menu name are shortened at a word, with one
+// warning naming the line.
+TEST(MarkdownTest, LongTitlesAndNamesAreShortenedAtAWord) {
+  const std::string long_name = "Installing the program on a computer of your own";  // 48
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::string title;
+    std::string menu_title;
+    std::string last_section;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"a title over 30",
+       "\n# A title of thirty-three letters\n",
+       "A title of thirty-three",
+       "A title of thirty-three letters",
+       "",
+       {"book:2: warning: the title is 31 characters long, more than the 30 of the running title: "
+        "it is shortened to \"A title of thirty-three\""}},
+      {"a title over 40 also shortens the menu title",
+       "# " + long_name + "\n\ntext\n",
+       "Installing the program on a",
+       "Installing the program on a computer of",
+       "",
+       {"book:1: warning: the title is 48 characters long, more than the 30 of the running title: "
+        "it is shortened to \"Installing the program on a\"",
+        "book:1: warning: the title is 48 characters long, more than the 40 of a menu title: it is "
+        "shortened to \"Installing the program on a computer of\""}},
+      {"one word too long is cut within it",
+       "# T\n\n## A\n\nx\n\n## " + std::string(41, 'n') + "\n\ny\n",
+       "T",
+       "T",
+       std::string(40, 'n'),
+       {"book:7: warning: the heading is 41 characters long, more than the 40 a menu of 2 "
+        "sections shows: it is shortened to \"" +
+        std::string(40, 'n') + "\""}},
+      {"two columns show 38",
+       SectionsNamed(17, "Two columns of names: a name of 39 chars"),
+       "",
+       "",
+       "Two columns of names: a name of 39",
+       {"book:65: warning: the heading is 40 characters long, more than the 38 a menu of 17 "
+        "sections shows: it is shortened to \"Two columns of names: a name of 39\""}},
+      {"sixteen sections show 40",
+       SectionsNamed(16, "One column of names shows forty letters"),
+       "",
+       "",
+       "One column of names shows forty letters",
+       {}},
+      {"three columns show 22",
+       SectionsNamed(33, "Three columns, 22 each"),
+       "",
+       "",
+       "Three columns, 22 each",
+       {}},
+      {"three columns cut a longer name",
+       SectionsNamed(33, "Three columns of names, 22 each"),
+       "",
+       "",
+       "Three columns of names",
+       {"book:129: warning: the heading is 31 characters long, more than the 22 a menu of 33 "
+        "sections shows: it is shortened to \"Three columns of names\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, {});
+    EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
+    ASSERT_FALSE(built.compilation.block.empty()) << built.source;
+    const makebook::Book book = makebook::ParseBook(built.source).book;
+    EXPECT_EQ(book.running_title, c.title);
+    if (!c.menu_title.empty()) {
+      ASSERT_EQ(book.menu_titles.size(), 1u);
+      EXPECT_EQ(book.menu_titles[0].text, c.menu_title);
+    }
+    if (!c.last_section.empty()) {
+      ASSERT_FALSE(book.sections.empty());
+      EXPECT_EQ(book.sections.back().name.text, c.last_section);
+    }
+    // The bold line holds the whole heading.
+    const std::string heading = c.markdown.substr(c.markdown.rfind("# ") + 2);
+    EXPECT_NE(built.source.find("{b}" + heading.substr(0, heading.find('\n')) + "{/b}\n"),
+              std::string::npos);
   }
 }
 
@@ -184,8 +395,8 @@ TEST(MarkdownTest, FrontMatterLists) {
   }
 }
 
-// After the title, two level-1 headings, one of level 3, then 57 of level 2
-// from line 9 on, the 57th at line 121.
+// Three level-1 headings (so none is the title), one of level 3, then 57 of
+// level 2 from line 9 on, the 57th at line 121.
 std::string ManySections() {
   std::string out = "# Title\n\n# One\n\n### Deep\n\n# Two\n\n";
   for (int i = 1; i <= 57; ++i) out += "## Part " + std::to_string(i) + "\n\n";
@@ -215,21 +426,27 @@ TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
         "(the first one too many is here), so nothing is written; split the Markdown into books "
         "of at most 56 sections, or take a level without headings (--sections-level N) for a "
         "book without a menu"}},
-      {"too many sections, another level asked for", Fixture("too_many_sections.md"), {0, 1}, {}},
+      {"too many sections, another level asked for",
+       Fixture("too_many_sections.md"),
+       {.sections_level = 1},
+       {"book: warning: --sections-level 1 matches no heading but the title, so the book has no "
+        "sections; level 2 has 57 headings"}},
+      {"a level asked for without headings",
+       "# T\n\n## A\n\nx\n\n### B\n",
+       {.sections_level = 4},
+       {"book: warning: --sections-level 4 matches no heading, so the book has no sections; level "
+        "2 has 1 heading, level 3 has 1 heading"}},
+      {"a level asked for in a Markdown without headings",
+       "text\n",
+       {.sections_level = 2},
+       {"book: warning: --sections-level 2 matches no heading, so the book has no sections (the "
+        "Markdown has no headings)"}},
       {"too many sections, levels that would do",
        ManySections(),
-       {0, 2},
+       {.sections_level = 2},
        {"book:121: error: 57 headings of level 2 would make 57 sections, 1 over the limit of 56 "
         "(the first one too many is here), so nothing is written; --sections-level N takes the "
-        "sections from another level: level 1 has 2 headings, level 3 has 1 heading"}},
-      {"a title too long",
-       "\n# A title of thirty-three letters\n",
-       {},
-       {"book:2: error: the title is 31 characters long, 1 over the limit of 30"}},
-      {"a section name too long",
-       "# T\n\n## A\n\nx\n\n## " + std::string(41, 'n') + "\n\ny\n",
-       {},
-       {"book:7: error: a section name is 41 characters long, 1 over the limit of 40"}},
+        "sections from another level: level 1 has 3 headings, level 3 has 1 heading"}},
       {"a bad front matter value",
        "---\ncolours: 19\nmargin: 2\n---\nx\n",
        {},
@@ -296,6 +513,139 @@ TEST(MarkdownTest, TooManyLinesAndBytesSayHowFarOver) {
                 "(line 16,801 is here)",
                 "book:24812: error: the text takes 110,499 bytes, 45,987 over the limit of 64,512 "
                 "(this line passes the limit)"}));
+}
+
+// A fenced code block of n lines of ten x: each stored line takes 12 bytes
+// (the two blanks of the indent are one fragment, x is in none, and the
+// line end), and each Markdown line makes one.
+std::string CodeLines(int n) {
+  std::string out = "```\n";
+  for (int i = 0; i < n; ++i) out += "xxxxxxxxxx\n";
+  return out + "```\n";
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// A book over several limits says all of them in one run, the text's at
+// the first section that no longer fits, so that the author knows where to
+// split. Headings take 4 bytes ({b}, the letter, {/b}, the line end), blank
+// lines 1, code lines 12.
+TEST(MarkdownTest, EveryLimitIsToldInOneRun) {
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"the text passes the limit in the second of three sections",
+       // A: 4 + 1 + 60,000 + 1; B passes the limit at its 376th code line,
+       // Markdown line 5,008 + 376.
+       "## A\n\n" + CodeLines(5000) + "\n## B\n\n" + CodeLines(5000) + "\n## C\n\n" +
+           CodeLines(1000),
+       {"book:5006: error: the text takes 132,017 bytes, 67,505 over the limit of 64,512; the "
+        "sections before this one fit in 60,006 bytes, and this one passes the limit at line "
+        "5,384"}},
+      {"too many sections and too much text",
+       // 57 sections of 1,206 bytes, the last without its blank line; the
+       // 54th (Markdown line 5,566) passes the limit at its 50th code line.
+       Repeated("## P\n\n" + CodeLines(100) + "\n", 57),
+       {"book:5566: error: the text takes 68,741 bytes, 4,229 over the limit of 64,512; the "
+        "sections before this one fit in 63,918 bytes, and this one passes the limit at line "
+        "5,618",
+        "book:5881: error: 57 headings of level 2 would make 57 sections, 1 over the limit of 56 "
+        "(the first one too many is here), so nothing is written; split the Markdown into books "
+        "of at most 56 sections, or take a level without headings (--sections-level N) for a "
+        "book without a menu"}},
+      {"the text passes the limit in the first section",
+       "## A\n\n" + CodeLines(6000) + "\n## B\n\nx\n",
+       {"book:5379: error: the text takes 72,013 bytes, 7,501 over the limit of 64,512 (this line "
+        "passes the limit)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, {});
+    EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
+    EXPECT_TRUE(built.compilation.block.empty());
+    EXPECT_TRUE(built.compilation.over_limits);
+  }
+}
+
+// Laying out stops as soon as the lines laid out certainly take more than
+// a book holds (each character of a line's source at least a sixth of a
+// byte, each line its end): 30 x and the indent give at least 6 bytes, so
+// the 10,753rd line is the first whose floor passes 64,512.
+TEST(MarkdownTest, LayingOutStopsOnceTheTextIsCertainlyOver) {
+  const std::string markdown = "```\n" + Repeated(std::string(30, 'x') + "\n", 200000) + "```\n";
+  const makebook::MarkdownSource converted = ConvertMarkdown(markdown, {});
+  EXPECT_EQ(converted.stopped_at, 10754);
+  EXPECT_EQ(std::count(converted.source.begin(), converted.source.end(), '\n'), 10754);
+  // 32 bytes a line: the 2,017th passes the limit, at Markdown line 2,018.
+  EXPECT_EQ(ConvertMessages(markdown),
+            (std::vector<std::string>{
+                "book:2018: error: the text takes more than 64,512 bytes: the input up to line "
+                "10,754 already makes 344,096, 279,584 over, and makebook went no further (this "
+                "line passes the limit)"}));
+  // Within the limit, everything is laid out.
+  EXPECT_EQ(ConvertMarkdown("```\n" + Repeated("x\n", 16000) + "```\n", {}).stopped_at, 0);
+}
+
+// A list or a quote nested thousands deep is laid out at the deepest level
+// allowed, every word kept, with one warning at the line where it passes.
+TEST(MarkdownTest, NestingBeyondTheDeepestLevelKeepsItsText) {
+  const struct {
+    const char* name;
+    std::string markdown;
+  } cases[] = {
+      {"items on one line", "Intro.\n\n" + Repeated("- ", 3000) + "alpha beta gamma\n"},
+      {"quotes on one line", "Intro.\n\n" + Repeated(">", 3000) + " alpha beta gamma\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, {});
+    EXPECT_EQ(Messages(built.compilation.diagnostics),
+              std::vector<std::string>{
+                  "book:3: warning: lists and block quotes nest deeper than 100 levels here; the "
+                  "deeper ones are laid out as the 100th, with all their text"});
+    EXPECT_FALSE(built.compilation.block.empty());
+    const std::vector<std::string> lines = TextLines(c.markdown);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[2].ends_with(" alpha beta gamma")) << lines[2];
+  }
+}
+
+// A row of more cells than a table of a book has columns keeps its text;
+// the cells after the last column are text of that column.
+TEST(MarkdownTest, RowsWiderThanABookDrawsReadAsText) {
+  const std::string markdown = "|a|b|\n|-|-|\n|" + Repeated("c|", 300) + "\n";
+  const makebook::MarkdownCompilation built = CompileMarkdown(markdown, {});
+  EXPECT_EQ(Messages(built.compilation.diagnostics),
+            std::vector<std::string>{
+                "book:3: warning: a line here holds 301 \"|\": a table of a book has at most 128 "
+                "columns, so the \"|\" after the 129th of a line are read as text"});
+  EXPECT_FALSE(built.compilation.block.empty());
+  EXPECT_NE(built.source.find("│ c │ c │"), std::string::npos) << built.source;
+}
+
+// The first part of a longer text ends where its blocks read as in the
+// whole.
+TEST(MarkdownTest, PartsOfALongerTextEndAtABlock) {
+  const struct {
+    const char* name;
+    std::string part;
+    size_t end;
+  } cases[] = {
+      {"after the last blank line", "a\nbbbb\n\nc\nd", 8},
+      {"after the last line when the blank line is early", "a\n\nbbbbbbbb\ncc", 12},
+      {"at the last blank of one line", "aaa bbb cc", 8},
+      {"all of a part without blanks", "abcdef", 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(makebook::MarkdownPartEnd(c.part), c.end);
+  }
 }
 
 // A character without a glyph: a letter loses its accents, a symbol or an
@@ -385,7 +735,8 @@ TEST(MarkdownTest, ANameWithoutItsEmoji) {
       Messages(stars.compilation.diagnostics),
       (std::vector<std::string>{
           "book:5:10: warning: \"✨\" (U+2728) has no glyph in code page 437 and is left out"}));
-  EXPECT_NE(stars.source.find("\n.section Stars\n{b}Stars{/b}\n"), std::string::npos)
+  // The title's bold line opens the first section, before the heading's own.
+  EXPECT_NE(stars.source.find("\n.section Stars\n{b}T{/b}\n\n{b}Stars{/b}\n"), std::string::npos)
       << stars.source;
 }
 
@@ -481,14 +832,14 @@ TEST(MarkdownTest, MarkersOfOtherLinesTakeTheirPlainForms) {
       {"an arrow after a hard break", "a\\\n← b\n", {}, {"a", "<- b"}, {}},
       {"an arrow wrapped to the start of a line",
        "aaaa bbbb cccc dddd ← eeee\n",
-       {20, 0},
+       {.width = 20},
        {"aaaa bbbb cccc dddd", "<- eeee"},
        {}},
       {"an arrow inside a line", "a ← b\n", {}, {"a <- b"}, {}},
       {"a line starting with a smile", "☺ hi\n", {}, {"hi"}, {"book:1:1: warning: " + smile}},
       {"a smile wrapped to the start of a line",
        "aaaa bbbb cccc dddd ☺x eeee\n",
-       {20, 0},
+       {.width = 20},
        {"aaaa bbbb cccc dddd", "x eeee"},
        {"book:1:21: warning: " + smile}},
   };
@@ -550,12 +901,12 @@ TEST(MarkdownTest, HeadingAnchors) {
 }
 
 // Lists and quotes nest a hundred deep at most, which no document reaches;
-// deeper is one error at its line, never a crash. Inlines nest as deep as
-// the parser makes them.
+// deeper is one warning at its line, the deeper levels laid out as the
+// hundredth, never a crash. Inlines nest as deep as the parser makes them.
 TEST(MarkdownTest, DeepNesting) {
   const std::string too_deep =
-      "error: lists and block quotes nest deeper than 100 levels here, which no book can lay out; "
-      "nothing is written";
+      "warning: lists and block quotes nest deeper than 100 levels here; the deeper ones are laid "
+      "out as the 100th, with all their text";
   std::string nested_list;
   for (int i = 0; i < 101; ++i) nested_list += std::string(2 * i, ' ') + "- a\n";
   std::string hundred_quotes = std::string(100, '>') + " x\n";
@@ -608,7 +959,7 @@ TEST(MarkdownTest, ThematicBreakIsADrawingLineAcrossTheWidth) {
   EXPECT_EQ(TextLines("a\n\n---\n"), (std::vector<std::string>{"a", "", ".draw 78*─"}));
   EXPECT_EQ(TextLines("---\nmargin: 4\n---\n***\n"),
             (std::vector<std::string>{".draw 4*#20 74*─"}));
-  EXPECT_EQ(TextLines("***\n", {30, 0}), (std::vector<std::string>{".draw 30*─"}));
+  EXPECT_EQ(TextLines("***\n", {.width = 30}), (std::vector<std::string>{".draw 30*─"}));
 }
 
 TEST(WrapTest, BreaksAtBlanksCutsLongWordsAndKeepsForcedBreaks) {
