@@ -17,7 +17,9 @@ into a book too: every one must build (exit 0), or say it has nothing to show
 
   bench/markdown_corpus.py BUILD_DIR [CORPUS_DIR] [--strict]
 
-With --strict the exit status is 1 when any document misses a goal.
+The exit status is 1 when a document does not build, writes a control
+byte, or an example fails; with --strict also when any document misses a
+goal. A missing corpus folder gives 77 (the test is skipped).
 """
 
 import collections
@@ -176,7 +178,11 @@ def main(argv):
         return 2
     makebook = str(pathlib.Path(args[0]) / "makebook")
     corpus = pathlib.Path(args[1] if len(args) > 1 else "../shared/corpus")
-    good = True
+    if not corpus.is_dir():
+        print(f"no corpus folder {corpus}", file=sys.stderr)
+        return 77
+    good = True  # every goal met
+    sound = True  # every document built without a control byte, every example sound
     with tempfile.TemporaryDirectory() as tmp:
         work = pathlib.Path(tmp)
         columns = ["doc", "build", "title", "line 1", "blank", "names", "bytes", "words", "msgs"]
@@ -191,12 +197,14 @@ def main(argv):
                 cells.append(f"{v:.3f}" if isinstance(v, float) else str(v))
             print(" | ".join(cells) + ("" if row["build"] == 0 else "  " + row["first message"]))
             good = good and row["build"] == 0 and passes(row)
+            sound = sound and row["build"] == 0 and row["bytes"]
         counts, failures = try_examples(makebook, corpus, work)
         print("CommonMark examples: " + ", ".join(f"{n} {k}" for k, n in sorted(counts.items())))
         for failure in failures:
             print("  " + failure)
         good = good and not failures
-    return 0 if good or not strict else 1
+        sound = sound and not failures
+    return 0 if sound and (good or not strict) else 1
 
 
 if __name__ == "__main__":

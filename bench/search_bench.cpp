@@ -1,7 +1,8 @@
 // The cost of a whole-book search that finds nothing, in a book of the
 // greatest size: 16,800 lines, as many as the line index holds, written with
 // dictionary codes so that each short stored line decodes to 12 or 18
-// characters. Every line is decoded into one reused string, case folded and
+// characters. Every line is decoded into one reused buffer, case folded as
+// it is decoded (through a map of every stored byte, made once a scan), and
 // searched; the clock is looked at on every 80th line, and the keyboard (and
 // the screen presented) when 20 ms have passed, which the headless clock
 // makes at every look.

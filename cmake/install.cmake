@@ -30,8 +30,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 # The dependencies are those of the libraries the programs link, as
 # dpkg-shlibdeps finds them (libc6, libstdc++6, libtinfo6, the cmark-gfm
-# libraries that makebook reads Markdown with, and libxml2, whose HTML parser
-# reads the HTML in Markdown). libcups.so.2 is not
+# libraries that makebook reads Markdown with, libxml2, whose HTML parser
+# reads the HTML in Markdown, and libutf8proc2, with which it takes accents
+# off letters). libcups.so.2 is not
 # linked: the viewer loads it the first time it prints through CUPS, so
 # dpkg-shlibdeps does not see it. Without it the viewer still runs, sends
 # text to files and prints on a BOOK_PRINTER device; a CUPS printer is then

@@ -10,6 +10,7 @@
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "screen/writer.h"
+#include "viewer/dialog.h"
 #include "viewer/page.h"
 #include "viewer/startup.h"
 #include "viewer/status.h"
@@ -99,23 +100,6 @@ std::string_view WithoutLeadingBlanks(std::string_view text) {
   return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
-// before + name + after in one screen row: a name too wide for the room
-// left is shortened in the middle ("..." for what is left out), so that the
-// end of the message is always seen.
-std::string AroundName(std::string_view before, std::string_view name, std::string_view after) {
-  constexpr std::string_view kLeftOut = "...";
-  const size_t room = platform::kColumns - before.size() - after.size();
-  std::string text(before);
-  if (name.size() <= room) {
-    text += name;
-  } else {
-    const size_t tail = (room - kLeftOut.size()) / 2;
-    const size_t head = room - kLeftOut.size() - tail;
-    text.append(name.substr(0, head)).append(kLeftOut).append(name.substr(name.size() - tail));
-  }
-  return text.append(after);
-}
-
 // The viewer's screen back after a start that failed, with the message, and
 // one key.
 void TellFailure(Viewer& v, const LaunchState& st, const std::string& name) {
@@ -126,7 +110,7 @@ void TellFailure(Viewer& v, const LaunchState& st, const std::string& name) {
   };
   switch (st.LaunchResult) {
     case StartResult::kNotFound:
-      line(10, AroundName("", name, " not found.  Press any key."));
+      line(10, viewer::AroundName("", name, " not found.  Press any key."));
       break;
     case StartResult::kNoMemory:
       line(10, "Not enough memory to run program.");
@@ -135,7 +119,7 @@ void TellFailure(Viewer& v, const LaunchState& st, const std::string& name) {
       line(13, "Press any key.");
       break;
     default:
-      line(10, AroundName("Cannot execute ", name, "   Press any key."));
+      line(10, viewer::AroundName("Cannot execute ", name, "   Press any key."));
       break;
   }
   screen::GetKey(s);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace manuscript {
 
 namespace {
 
-constexpr size_t kMaxLineText = 255;
 constexpr uint8_t kDefaultAttr = 0x07;  // runs of a plain line; LineText drops it
 
 // The value an escape 0x00 0x00 d stands for.
@@ -49,43 +49,72 @@ bool ReadRunByte(const Manuscript& m, uint16_t& p, uint8_t& value) {
   return true;
 }
 
-// The plain text of a line as it grows in the caller's string, cut at
-// kMaxLineText characters.
-class PlainText {
- public:
-  explicit PlainText(std::string& text) : text_(text) { text_.clear(); }
-  // false once the text is full.
-  bool Add(std::string_view piece) {
-    text_.append(piece.data(), std::min(piece.size(), kMaxLineText - text_.size()));
-    return text_.size() < kMaxLineText;
+// What each byte of a text line adds to its plain text, through the map: a
+// tab eight spaces, a dictionary code its fragment (where fragments apply),
+// an emphasis code itself or (dropped) nothing, any other byte itself.
+constexpr PlainTextMap::Pieces MakePieces(const ByteMap& map, bool fragments, bool keep_codes) {
+  PlainTextMap::Pieces pieces;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<uint8_t>(b);
+    std::array<char, 8>& chars = pieces.chars[byte];
+    uint8_t& size = pieces.size[byte];
+    if (byte == layout::kLineEnd || (IsEmphasisCode(byte) && !keep_codes)) continue;
+    const char itself[1] = {static_cast<char>(byte)};  // "~", a form feed, a kept code
+    std::string_view text(itself, 1);
+    if (byte == kTab) text = "        ";
+    if (fragments && IsFragmentCode(byte)) text = Fragment(byte);
+    for (char ch : text) chars[size++] = static_cast<char>(map[static_cast<uint8_t>(ch)]);
   }
-  bool AddCopies(size_t count, char ch) {
-    text_.append(std::min(count, kMaxLineText - text_.size()), ch);
-    return text_.size() < kMaxLineText;
-  }
+  return pieces;
+}
 
- private:
-  std::string& text_;
-};
+constexpr PlainTextMap BuildPlainTextMap(const ByteMap& map, bool keep_codes) {
+  return {map, MakePieces(map, false, keep_codes), MakePieces(map, true, keep_codes)};
+}
 
-bool AddItem(PlainText& text, const ShownItem& item, bool keep_codes) {
-  switch (item.kind) {
-    case ShownItem::Kind::kText:
-    case ShownItem::Kind::kFragment:
-      return text.Add(item.text);
-    case ShownItem::Kind::kTabBlanks:
-      return text.AddCopies(8, ' ');
-    case ShownItem::Kind::kEmphasis:
-      return !keep_codes || text.AddCopies(1, static_cast<char>(item.code));
-    case ShownItem::Kind::kRun:
-      return text.AddCopies(item.run.count, static_cast<char>(Printable(item.run.ch)));
-    case ShownItem::Kind::kFormFeedBlank:
-    case ShownItem::Kind::kPageBreak:  // both stay themselves
-      return text.AddCopies(1, static_cast<char>(item.code));
-    case ShownItem::Kind::kMargin:  // a margin is not part of the stored line
+constexpr ByteMap kSameByte = [] {
+  ByteMap map{};
+  for (int b = 0; b < 256; ++b) map[b] = static_cast<uint8_t>(b);
+  return map;
+}();
+
+// LineText's own maps: each character itself, codes dropped or kept.
+constexpr std::array<PlainTextMap, 2> kPlainText = {BuildPlainTextMap(kSameByte, false),
+                                                    BuildPlainTextMap(kSameByte, true)};
+
+// The runs of a drawing line as plain text, through the map, cut at
+// kLineTextMost characters.
+void RunsInto(const Manuscript& m, const ItemReader& r, const ByteMap& map, PlainChars& text) {
+  ForEachItem(m, r, [&](const ShownItem& item) {
+    const size_t count = std::min<size_t>(item.run.count, kLineTextMost - text.size);
+    std::fill_n(text.chars.data() + text.size, count,
+                static_cast<char>(map[Printable(item.run.ch)]));
+    text.size += count;
+    return text.size < kLineTextMost;
+  });
+}
+
+// The plain text of the text line whose bytes start at p. Each byte's
+// characters are copied whole, eight at a time, and only their number
+// counts; the text has room for the last copy to run past its end.
+void TextLineInto(const Manuscript& m, uint32_t p, const PlainTextMap::Pieces& pieces,
+                  PlainChars& text) {
+  const size_t end = std::min(layout::kTextSize, m.block.size());
+  text.size = 0;
+  if (p >= end) return;
+  char* const out = text.chars.data();
+  size_t size = 0;
+  for (const uint8_t *at = m.block.data() + p, *stop = m.block.data() + end; at < stop; ++at) {
+    const uint8_t b = *at;
+    if (b == layout::kLineEnd) break;
+    std::memcpy(out + size, pieces.chars[b].data(), 8);
+    size += pieces.size[b];
+    if (size >= kLineTextMost) {
+      size = kLineTextMost;
       break;
+    }
   }
-  return true;
+  text.size = size;
 }
 
 }  // namespace
@@ -119,7 +148,7 @@ namespace {
 // The reader of line n as plain text: unlike the shown line, a drawing marker
 // is looked for on the first byte first, then the raw marker; the hidden
 // prefixes stay and there is no margin.
-ItemReader PlainItemsOf(const Manuscript& m, uint16_t n) {
+ItemReader PlainItemsOf(const Manuscript& m, uint16_t n, bool dictionary) {
   ItemReader r;
   r.p = LineStart(m, SelectTextBlock(m, n));
   r.normal_attr = kDefaultAttr;
@@ -128,7 +157,6 @@ ItemReader PlainItemsOf(const Manuscript& m, uint16_t n) {
     ++r.p;
     return r;
   }
-  const bool dictionary = DictionaryUsed(m);
   const bool raw = dictionary && TextByte(m, r.p) == kRawMarker;
   if (raw) ++r.p;
   r.fragments = dictionary && !raw;
@@ -155,11 +183,31 @@ ItemReader ShownItemsOf(const Manuscript& m, uint16_t n, uint8_t normal_attr) {
   return r;
 }
 
+PlainTextMap MakePlainTextMap(const ByteMap& map, bool keep_codes) {
+  return BuildPlainTextMap(map, keep_codes);
+}
+
+PlainLineReader PlainLinesOf(const Manuscript& m, const PlainTextMap& map) {
+  return {&m, &map, LineCount(m), DictionaryUsed(m)};
+}
+
+void ReadPlainLine(const PlainLineReader& r, uint16_t n, PlainChars& text) {
+  text.size = 0;
+  if (n > r.line_count) return;
+  const Manuscript& m = *r.book;
+  const ItemReader items = PlainItemsOf(m, n, r.dictionary);
+  if (IsDrawing(items.kind)) {
+    RunsInto(m, items, r.map->map, text);
+  } else {
+    TextLineInto(m, items.p, items.fragments ? r.map->with_fragments : r.map->without_fragments,
+                 text);
+  }
+}
+
 void LineTextInto(const Manuscript& m, uint16_t n, bool keep_codes, std::string& text) {
-  PlainText plain(text);
-  if (n > LineCount(m)) return;
-  ForEachItem(m, PlainItemsOf(m, n),
-              [&](const ShownItem& item) { return AddItem(plain, item, keep_codes); });
+  PlainChars chars;
+  ReadPlainLine(PlainLinesOf(m, kPlainText[keep_codes ? 1 : 0]), n, chars);
+  text.assign(chars.View());
 }
 
 std::string LineText(const Manuscript& m, uint16_t n, bool keep_codes) {

@@ -49,6 +49,49 @@ std::optional<Run> DecodeRun(const Manuscript& m, uint16_t& position, LineKind k
 std::string LineText(const Manuscript& m, uint16_t n, bool keep_codes);
 void LineTextInto(const Manuscript& m, uint16_t n, bool keep_codes, std::string& text);
 
+// ---- Plain text through a byte map ------------------------------------------
+
+inline constexpr size_t kLineTextMost = 255;
+
+// A line's plain text in a buffer of its own, with room for the reader to
+// copy eight characters at a time past the text's end.
+struct PlainChars {
+  std::array<char, kLineTextMost + 8> chars;
+  size_t size = 0;
+  std::string_view View() const { return {chars.data(), size}; }
+};
+
+// Every character of the plain text through a byte map, worked out once for
+// each stored byte of a text line (up to eight characters: a tab's spaces, a
+// fragment, the byte itself, or nothing for a dropped emphasis code), so
+// that a caller reading many lines (the search, folding case) pays for the
+// map once and not on every character.
+using ByteMap = std::array<uint8_t, 256>;
+struct PlainTextMap {
+  struct Pieces {
+    std::array<std::array<char, 8>, 256> chars{};  // the byte's characters, mapped
+    std::array<uint8_t, 256> size{};               // how many of them count
+  };
+  ByteMap map{};  // for the runs of drawing lines
+  Pieces without_fragments;
+  Pieces with_fragments;
+};
+PlainTextMap MakePlainTextMap(const ByteMap& map, bool keep_codes);
+
+// A reader of many lines of one book through a map: what is the same for
+// every line (the line count, whether the dictionary is used) is read once.
+struct PlainLineReader {
+  const Manuscript* book = nullptr;
+  const PlainTextMap* map = nullptr;
+  uint16_t line_count = 0;
+  bool dictionary = false;
+};
+PlainLineReader PlainLinesOf(const Manuscript& m, const PlainTextMap& map);
+
+// LineText(m, n, keep codes of the map) with each character through the
+// map, into text.
+void ReadPlainLine(const PlainLineReader& r, uint16_t n, PlainChars& text);
+
 // ---- The shown line ---------------------------------------------------------
 
 // The emphasis in force in a text line. It starts as normal on every line;

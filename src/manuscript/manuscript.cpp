@@ -145,16 +145,6 @@ std::string MarginTextOf(const Manuscript& m) {
   return std::string(std::min<size_t>(LeftMargin(m), kRowWidth), ' ');
 }
 
-uint16_t LineStart(const Manuscript& m, uint16_t k) {
-  if (k < 1 || k > layout::kLineMax) return static_cast<uint16_t>(layout::kTextSize);
-  return TableWord(m.block, layout::LineIndexAt(k));
-}
-
-// The image has a single text block, which is always the current one.
-uint16_t SelectTextBlock(const Manuscript& /*m*/, uint16_t k) {
-  return k;
-}
-
 LineRange CurrentSectionRange(const Manuscript& m, uint16_t top_line) {
   const int lines = LineCount(m);
   const int count = SectionCount(m);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "manuscript/block_reader.h"
 #include "manuscript/dictionary.h"
 #include "manuscript/layout.h"
 
@@ -95,8 +96,15 @@ std::string MarginTextOf(const Manuscript& m);
 
 // Lines and sections.
 // Offset of line k in the text; for k outside 1..16,800 an offset past the text.
-uint16_t LineStart(const Manuscript& m, uint16_t k);
-uint16_t SelectTextBlock(const Manuscript& m, uint16_t k);
+// Inline, as TextByte: a search reads it for every line of the book.
+inline uint16_t LineStart(const Manuscript& m, uint16_t k) {
+  if (k < 1 || k > layout::kLineMax) return static_cast<uint16_t>(layout::kTextSize);
+  return internal::TableWord(m.block, layout::LineIndexAt(k));
+}
+// The image has a single text block, which is always the current one.
+inline uint16_t SelectTextBlock(const Manuscript& /*m*/, uint16_t k) {
+  return k;
+}
 // Byte at a text offset; offsets past the text read as a line end.
 // Inline: the page is drawn byte by byte through it.
 inline uint8_t TextByte(const Manuscript& m, uint32_t offset) {

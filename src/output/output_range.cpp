@@ -35,8 +35,7 @@ bool AskOutputRange(viewer::Viewer& v) {
       v, {.text = " <W>hole manuscript, <S>ection only, or s<C>reen only ? (or Esc) S ",
           .attr = v.state.PromptAttr,
           .back = 2,
-          .accepted = "\rWSC\x1b",
-          .whole_row = true});
+          .accepted = "\rWSC\x1b"});
   if (viewer::RunIsOver(v) || key == platform::keys::kEsc.code) return false;
   v.state.OutputRange = RangeOfAnswer(v, key == '\r' ? 'S' : key);
   return true;

@@ -47,8 +47,7 @@ class JobInProgress {
 };
 
 void ShowPrintingNotice(viewer::Viewer& v) {
-  screen::WriteAt(v.screen, 1, v.state.ScreenRows, screen::MakeAttr(14, 1),
-                  "  PRINTING (press Esc to cancel)  ");
+  viewer::ShowOnBottomRow(v, screen::MakeAttr(14, 1), "  PRINTING (press Esc to cancel)  ");
 }
 
 // One job's pages: the count of lines on the page, the breaks, the headers.

@@ -44,7 +44,7 @@ class FileBeingSent {
 bool MayOverwrite(viewer::Viewer& v) {
   const viewer::QuestionScope scope(v);
   const uint8_t key = viewer::AskOneKey(v, {.text = " File already exists, Overwrite? (Y/N) Y ",
-                                            .attr = v.state.NormalAttr,
+                                            .attr = v.state.PromptAttr,
                                             .back = 2,
                                             .accepted = "\rYN\x1b"});
   return key == 'Y' || key == '\r';
@@ -145,12 +145,14 @@ void SendToFile(viewer::Viewer& v, OutputState& st) {
   if (!name->empty() && files.Exists(*name) && (!MayOverwrite(v) || viewer::RunIsOver(v))) return;
   std::unique_ptr<platform::OutputFile> created = name->empty() ? nullptr : files.Create(*name);
   if (!created) {
-    viewer::WaitEscMessage(v, "Cannot create " + *name);
+    viewer::WaitEscMessage(
+        v, viewer::AroundName("Cannot create ", *name, "", viewer::kEscMessageRoom));
     return;
   }
   FileBeingSent file(std::move(created));
-  screen::WriteAt(v.screen, 1, v.state.ScreenRows, v.state.PromptAttr,
-                  " . . . sending text to " + screen::UpperString(*name) + " ");
+  viewer::ShowOnBottomRow(
+      v, v.state.PromptAttr,
+      viewer::AroundName(" . . . sending text to ", screen::UpperString(*name), " "));
   switch (SendLines(v, file)) {
     case Sent::kRunOver:
       return;

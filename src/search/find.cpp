@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "manuscript/line_decoding.h"
@@ -28,26 +27,20 @@ constexpr int kLinesAboveMatch = 10;
 constexpr uint8_t kMessageColour = 14;  // yellow on black
 constexpr std::string_view kScreenOnlyPrefix = "-C-";
 
-// a..z to A..Z in place, the others as they are: eight bytes at a time,
-// each byte on its own (no carry crosses a byte), then the rest one by one.
-// The scan folds every character of the range, so this is its inner loop.
-void UpperCaseInPlace(std::string& text) {
-  constexpr uint64_t kEach = 0x0101010101010101;
-  constexpr uint64_t kHigh = 0x80 * kEach;
-  char* p = text.data();
-  const size_t size = text.size();
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t x = 0;
-    std::memcpy(&x, p + i, 8);
-    const uint64_t seven = x & (0x7F * kEach);
-    const uint64_t from_a = seven + (0x80 - 'a') * kEach;      // high bit: at least 'a'
-    const uint64_t past_z = seven + (0x80 - 'z' - 1) * kEach;  // high bit: beyond 'z'
-    const uint64_t small = from_a & ~past_z & ~x & kHigh;      // ~x: bytes from 128 up stay
-    x ^= small >> 2;                                           // 0x80 >> 2 is the case bit
-    std::memcpy(p + i, &x, 8);
-  }
-  for (; i < size; ++i) p[i] = static_cast<char>(screen::UpperChar(static_cast<uint8_t>(p[i])));
+// The map that folds the case of a line's plain text as it is decoded.
+manuscript::ByteMap FoldMap() {
+  manuscript::ByteMap map;
+  for (int b = 0; b < 256; ++b) map[b] = screen::UpperChar(static_cast<uint8_t>(b));
+  return map;
+}
+
+// The position (1-based) of the first key in a folded text, or 0; an empty
+// key never matches.
+int FindFoldedKey(std::string_view folded, std::string_view key) {
+  // Most lines of a book are blank or short: nothing to look at in them.
+  if (key.empty() || folded.size() < key.size()) return 0;
+  const size_t at = folded.find(key);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
 int BottomRow(const viewer::Viewer& v) {
@@ -164,12 +157,8 @@ bool AskRange(viewer::Viewer& v, SearchState& st) {
   const viewer::QuestionScope scope(v);
   const std::string text =
       std::string(" <G>lobal or <L>ocal search? ") + (st.GlobalSearch ? "G " : "L ");
-  const uint8_t key = viewer::AskOneKey(v, {.text = text,
-                                            .attr = v.state.PromptAttr,
-                                            .back = 2,
-                                            .accepted = "\rGL\x1b",
-                                            .any_key_kind = false,
-                                            .whole_row = true});
+  const uint8_t key = viewer::AskOneKey(
+      v, {.text = text, .attr = v.state.PromptAttr, .back = 2, .accepted = "\rGL\x1b"});
   if (key == 'G') st.GlobalSearch = true;
   if (key == 'L') st.GlobalSearch = false;
   return key != platform::keys::kEsc.code;
@@ -178,11 +167,9 @@ bool AskRange(viewer::Viewer& v, SearchState& st) {
 }  // namespace
 
 int FindKeyIn(std::string& text, std::string_view key) {
-  // Most lines of a book are blank or short: nothing to fold for them.
   if (key.empty() || text.size() < key.size()) return 0;
-  UpperCaseInPlace(text);
-  const size_t at = text.find(key);
-  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+  for (char& c : text) c = static_cast<char>(screen::UpperChar(static_cast<uint8_t>(c)));
+  return FindFoldedKey(text, key);
 }
 
 std::optional<uint16_t> ProgressPercent(int line, manuscript::LineRange range) {
@@ -203,9 +190,11 @@ std::string_view UnsuccessfulMessage(bool repeat, bool global) {
 
 ScanResult ScanForKey(viewer::Viewer& v, std::string_view key, int start_line) {
   const manuscript::LineRange range = v.state.OutputRange;
-  screen::WriteAt(v.screen, 1, BottomRow(v), v.state.PromptAttr, " Searching (    ) ");
+  viewer::ShowOnBottomRow(v, v.state.PromptAttr, " Searching (    ) ");
   int64_t last_look = v.os.clock.NowMs();
-  std::string text;  // one line's plain text at a time, upper-cased
+  const manuscript::PlainTextMap folded = manuscript::MakePlainTextMap(FoldMap(), false);
+  const manuscript::PlainLineReader lines = manuscript::PlainLinesOf(v.book, folded);
+  manuscript::PlainChars text;  // one line's plain text at a time, upper-cased
   for (int line = start_line; line <= range.last; ++line) {
     if (line % kPollEvery == 0 && TimeToLook(v, last_look)) {
       if (EscPressed(v) || viewer::RunIsOver(v)) {
@@ -216,8 +205,8 @@ ScanResult ScanForKey(viewer::Viewer& v, std::string_view key, int start_line) {
       ShowProgress(v, line, range);
     }
     const auto n = static_cast<uint16_t>(line);
-    manuscript::LineTextInto(v.book, n, false, text);
-    const int position = FindKeyIn(text, key);
+    manuscript::ReadPlainLine(lines, n, text);
+    const int position = FindFoldedKey(text.View(), key);
     if (position > 0) {
       // The highlight needs the line as it is shown, not upper-cased.
       return {ScanResult::Outcome::kFound, n, position, manuscript::LineText(v.book, n, false),

@@ -18,10 +18,12 @@
 namespace viewer {
 namespace {
 
-constexpr size_t kMessageMax = 80;
+constexpr size_t kRowWidth = platform::kColumns;
+constexpr std::string_view kMessageEnd = ".  Press Esc.  ";
+static_assert(kEscMessageRoom + 2 + kMessageEnd.size() == kRowWidth);
 
 void BlankBottomRow(Viewer& v, uint8_t attr) {
-  screen::WriteAt(v.screen, 1, v.state.ScreenRows, attr, std::string(platform::kColumns, ' '));
+  ShowOnBottomRow(v, attr, "");
 }
 
 // A terminal too small for the book shows the size notice, as under the
@@ -50,7 +52,7 @@ platform::Key QuestionKey(Viewer& v, const std::function<void()>& show) {
 
 void ShowQuestion(Viewer& v, const OneKeyQuestion& q) {
   screen::Screen& s = v.screen;
-  if (q.whole_row) BlankBottomRow(v, q.attr);
+  BlankBottomRow(v, q.attr);
   screen::SetConsoleColour(s, q.attr);
   screen::CursorTo(s, 1, v.state.ScreenRows);
   WriteAtCursor(v, q.text);
@@ -97,13 +99,32 @@ PromptAnswer PromptLine(Viewer& v, std::string_view prompt, std::string_view off
   return answer;
 }
 
+void ShowOnBottomRow(Viewer& v, uint8_t attr, std::string_view text) {
+  std::string row(text.substr(0, kRowWidth));
+  row.resize(kRowWidth, ' ');
+  screen::WriteAt(v.screen, 1, v.state.ScreenRows, attr, row);
+}
+
+std::string AroundName(std::string_view before, std::string_view name, std::string_view after,
+                       size_t width) {
+  constexpr std::string_view kLeftOut = "...";
+  const size_t around = before.size() + after.size();
+  const size_t room = std::max(width > around ? width - around : 0, kLeftOut.size());
+  std::string text(before);
+  if (name.size() <= room) {
+    text += name;
+  } else {
+    const size_t tail = (room - kLeftOut.size()) / 2;
+    const size_t head = room - kLeftOut.size() - tail;
+    text.append(name.substr(0, head)).append(kLeftOut).append(name.substr(name.size() - tail));
+  }
+  return text.append(after);
+}
+
 void WaitEscMessage(Viewer& v, std::string_view message) {
   QuestionScope scope(v);
-  std::string line = "  " + std::string(message.substr(0, kMessageMax)) + ".  Press Esc.  ";
-  line.resize(std::min(line.size(), static_cast<size_t>(platform::kColumns)));
-  const auto show = [&] {
-    screen::WriteAt(v.screen, 1, v.state.ScreenRows, v.state.PromptAttr, line);
-  };
+  const std::string line = "  " + std::string(message) + std::string(kMessageEnd);
+  const auto show = [&] { ShowOnBottomRow(v, v.state.PromptAttr, line); };
   show();
   while (!RunIsOver(v) && QuestionKey(v, show) != platform::keys::kEsc) {
   }

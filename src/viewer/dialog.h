@@ -8,11 +8,13 @@
 // over (RunIsOver) each returns at once with what it has.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/key_codes.h"
+#include "platform/screen_memory.h"
 #include "screen/editor.h"
 #include "viewer/viewer.h"
 
@@ -50,17 +52,28 @@ struct PromptAnswer {
 // prompt's own).
 PromptAnswer PromptLine(Viewer& v, std::string_view prompt, std::string_view offered,
                         screen::FieldRule field = {});
-// "  " + message + ".  Press Esc.  " in PromptAttr until a plain Esc.
+// text at column 1 of the bottom row in attr and the rest of the row
+// blanked in attr: every question and message of the bottom row stands
+// alone there, as the status line comes back whole after it.
+void ShowOnBottomRow(Viewer& v, uint8_t attr, std::string_view text);
+// before + name + after in width columns: a name too wide for the room left
+// is shortened in the middle ("..." for what is left out), so that the end
+// of the name and of the message is always seen.
+std::string AroundName(std::string_view before, std::string_view name, std::string_view after,
+                       size_t width = static_cast<size_t>(platform::kColumns));
+// "  " + message + ".  Press Esc.  " in PromptAttr, alone on the bottom row,
+// until a plain Esc; the row shows 80 columns of it.
 void WaitEscMessage(Viewer& v, std::string_view message);
+// The longest message that WaitEscMessage shows whole, ".  Press Esc." with it.
+inline constexpr size_t kEscMessageRoom = static_cast<size_t>(platform::kColumns) - 17;
 // " " + question + " ? (Y/N) " with answer as default; answer takes the reply.
 void AskYesNo(Viewer& v, std::string_view question, bool& answer);
 
-// The one-key question: text written at column 1 of the bottom row in attr
-// (on a row blanked in attr first when whole_row: nothing of the status line
-// stays beside it), the cursor moved `back` columns onto the default letter
-// and shown, then
-// keys read upper-cased until one of `accepted` comes (extended keys are
-// skipped unless any_key_kind). Returns that key's code with the cursor
+// The one-key question: text written at column 1 of the bottom row in attr,
+// the rest of the row blanked (ShowOnBottomRow), the cursor moved `back`
+// columns onto the default letter and shown, then keys read upper-cased
+// until one of `accepted` comes (extended keys are skipped unless
+// any_key_kind). Returns that key's code with the cursor
 // hidden, or 0 when the run ended meanwhile; the caller holds a
 // QuestionScope for the rest.
 struct OneKeyQuestion {
@@ -69,7 +82,6 @@ struct OneKeyQuestion {
   int back = 2;
   std::string_view accepted;  // e.g. "\rGL\x1b"
   bool any_key_kind = false;  // true: the extended flag is not looked at
-  bool whole_row = false;
 };
 uint8_t AskOneKey(Viewer& v, const OneKeyQuestion& q);
 

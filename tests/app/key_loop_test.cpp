@@ -133,8 +133,9 @@ TEST(KeyLoop, QuitQuestion) {
     h.Start();
     const std::string status = support::RowText(h.mem(), 25);
     h.WhenWaiting([&] {
-      EXPECT_EQ(support::RowText(h.mem(), 25), "  Quit? (Y/N) Y  " + status.substr(17));
-      EXPECT_EQ(support::AttrRuns(h.mem(), 25), "07*17 70*63");
+      // Alone on the row: the rest blank in the question's colour.
+      EXPECT_EQ(support::RowText(h.mem(), 25), "  Quit? (Y/N) Y" + std::string(65, ' '));
+      EXPECT_EQ(support::AttrRuns(h.mem(), 25), "07*80");
       EXPECT_TRUE(h.mem().CursorVisible());
       EXPECT_EQ(h.mem().cursor_column, 15);
       EXPECT_EQ(h.mem().cursor_row, 25);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A book program made from Markdown on a real terminal (tmux, 80x25,
-# xterm-256color): the section menu with the headings as sections, and a
+# xterm-256color): the section menu with the opening text and the headings as
+# sections, and a
 # table drawn with box characters.
 # Usage: markdown_test.sh <build dir>
 set -euo pipefail
@@ -12,12 +13,13 @@ book=$work/notes
 "$makebook" build "$here/../makebook/markdown/every_construct.md" -o "$book" --viewer "$viewer" \
   >/dev/null 2>&1 || fail "makebook build failed"
 
-# --- The menu lists the level-2 headings -----------------------------------------
+# --- The menu lists the opening text, named after the title, then the level-2 headings
 start "'$book'"
 tmux_wait_for "Select with arrow keys, Enter to accept, Esc to cancel, Q to quit"
 wait_row 2 "░░░░░░░░░░░▒▒▒▒▒▓▓▓█              Field Notes                █▓▓▓▒▒▒▒▒░░░░░░░░░░"
-wait_row 12 "│                               Text and emphasis                              │"
-wait_row 15 "│                               Tables                                         │"
+wait_row 12 "│                               Field Notes                                    │"
+wait_row 13 "│                               Text and emphasis                              │"
+wait_row 16 "│                               Tables                                         │"
 
 # --- The last section holds the table --------------------------------------------
 tmux_keys End Enter

@@ -63,8 +63,8 @@ wait_row 9 "  Line 8"
 
 # --- The quit question, answered with n -------------------------------------------
 tmux_keys Escape
-tmux_wait_for "  Quit? (Y/N) Y  "
-[[ $(tmux_row 25) == "  Quit? (Y/N) Y  "* ]] || fail "the quit question is not at the start of the status row"
+# Alone on the status row: nothing of the status line beside it.
+wait_row 25 "  Quit? (Y/N) Y"
 [[ $(tmux_var '#{cursor_flag}') == 1 ]] || fail "the quit question shows no cursor"
 [[ $(tmux_var '#{cursor_x}') == 14 ]] || fail "the cursor is not on the Y: column $(tmux_var '#{cursor_x}')"
 tmux_keys n
@@ -88,7 +88,7 @@ expect_ended "Q"
 start "'$book'"
 wait_row 25 "$(status 23 38)"
 tmux_keys Escape
-tmux_wait_for "  Quit? (Y/N) Y  "
+wait_row 25 "  Quit? (Y/N) Y"
 tmux_keys Enter
 expect_ended "a confirmed quit"
 

@@ -27,6 +27,31 @@ struct LineCase {
   uint8_t dictionary_used = 1;
 };
 
+// A map that changes every byte, the line end and the characters of the
+// fragments, the tab's spaces and the runs included.
+manuscript::ByteMap Reversed() {
+  manuscript::ByteMap map;
+  for (int b = 0; b < 256; ++b) map[b] = static_cast<uint8_t>(255 - b);
+  return map;
+}
+
+// The plain text through a map is LineText with each character mapped, for
+// the map that changes nothing and for one that changes everything.
+void ExpectMappedLikeLineText(const manuscript::Manuscript& m, uint16_t n, bool keep_codes) {
+  manuscript::ByteMap same;
+  for (int b = 0; b < 256; ++b) same[b] = static_cast<uint8_t>(b);
+  for (const manuscript::ByteMap& map : {same, Reversed()}) {
+    SCOPED_TRACE(map == same ? "the same bytes" : "reversed bytes");
+    std::string want = manuscript::LineText(m, n, keep_codes);
+    for (char& c : want) c = static_cast<char>(map[static_cast<uint8_t>(c)]);
+    const manuscript::PlainTextMap plain = manuscript::MakePlainTextMap(map, keep_codes);
+    manuscript::PlainChars text;
+    text.size = 300;  // whatever a line before left
+    manuscript::ReadPlainLine(manuscript::PlainLinesOf(m, plain), n, text);
+    EXPECT_EQ(text.View(), want);
+  }
+}
+
 TEST(LineTextTest, DecodesEveryByteKind) {
   const std::vector<LineCase> cases = {
       {"fragment", "x\x86y", false, "x and y"},
@@ -119,6 +144,7 @@ TEST(LineTextTest, DecodesEveryByteKind) {
     manuscript::Manuscript m = manuscript::Open(block);
     EXPECT_EQ(manuscript::LineText(m, 1, c.keep_codes), c.expected);
     EXPECT_EQ(manuscript::KindOfLine(m, 1), c.kind);
+    ExpectMappedLikeLineText(m, 1, c.keep_codes);
   }
 }
 
@@ -162,6 +188,7 @@ TEST(LineTextTest, CutAt255Characters) {
     const std::vector<uint8_t> block = BookBuilder().Line(c.stored).Build();
     manuscript::Manuscript m = manuscript::Open(block);
     EXPECT_EQ(manuscript::LineText(m, 1, true), c.expected);
+    ExpectMappedLikeLineText(m, 1, true);
   }
 }
 
@@ -181,6 +208,7 @@ TEST(LineTextTest, LineAboveLineCountIsAnEmptyTextLine) {
     SCOPED_TRACE(n);
     EXPECT_EQ(manuscript::LineText(m, n, false), "");
     EXPECT_EQ(manuscript::KindOfLine(m, n), Kind::kText);
+    ExpectMappedLikeLineText(m, n, false);
   }
 }
 

@@ -307,8 +307,8 @@ TEST(PrintManuscript, EscWhilePrintingEndsTheJobAtOnce) {
   std::string notice;
   h.WhenWaiting([&] {
     notice = support::RowText(h.mem(), 25, 1, 34);
-    EXPECT_EQ(support::AttrRuns(h.mem(), 25).substr(0, 5), "1E*34");
-    h.WhenWaiting([&] { h.terminal.PushChar(kEsc); });  // at the look before line 2
+    EXPECT_EQ(support::AttrRuns(h.mem(), 25), "1E*80");  // the rest of the row blank
+    h.WhenWaiting([&] { h.terminal.PushChar(kEsc); });   // at the look before line 2
   });
   h.Type(PrintKeys('e'));
   EXPECT_EQ(notice, "  PRINTING (press Esc to cancel)  ");

@@ -249,6 +249,40 @@ TEST(SendToFile, ANameThatCannotBeCreatedIsTold) {
   }
 }
 
+// A path wider than the row is shortened in the middle in the messages
+// that name it, so that the end of the path and of the message is seen.
+TEST(SendToFile, ALongPathIsShortenedInTheMiddleOfItsMessages) {
+  const std::string dir = "/home/reader/" + std::string(300, 'd');
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string shown;  // the first words of the message
+    std::string row;
+  };
+  const std::vector<Case> cases = {
+      {"a name that cannot be created", dir + "/no.txt", "  Cannot create ",
+       "  Cannot create /home/reader/" + std::string(10, 'd') + "..." + std::string(16, 'd') +
+           "/no.txt.  Press Esc.  "},
+      {"the sending notice", dir + "/notes.txt", " . . . sending text to ",
+       " . . . sending text to /HOME/READER/" + std::string(14, 'D') + "..." +
+           std::string(16, 'D') + "/NOTES.TXT "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(Numbered(3).Build());
+    StartOnPage(h);
+    h.os.output_files.uncreatable.insert(dir + "/no.txt");
+    std::string row;
+    WhenShown(h, c.shown, [&] {
+      row = support::RowText(h.mem(), 25);
+      h.terminal.PushChar(kEsc);
+    });
+    h.Type("tw" + c.typed + "\r");
+    EXPECT_EQ(row, c.row);
+    EXPECT_EQ(support::RowText(h.mem(), 25, 1, 4), " L: ");
+  }
+}
+
 // The name field scrolls sideways and takes a whole path, up to the longest
 // the system takes; a longer one is refused with a message, never cut.
 TEST(SendToFile, TakesAWholePathAndRefusesALongerOne) {

@@ -118,3 +118,69 @@ TEST(LargestBookScan, FindsWhatTheBookHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scan reads each kind of line as its plain text, folded: a tab's eight
+// spaces, a raw line's bytes from 128 up as characters, the runs of drawing
+// lines, a form feed as itself, emphasis codes dropped, and nothing past the
+// 255 characters a line's text is cut at.
+TEST(ScanForKey, ReadsEveryKindOfLineAsItsPlainText) {
+  using namespace std::string_literals;
+  const std::vector<std::string> stored = {
+      "first",
+      "a\tb",
+      "\x01raw \x86",
+      "\x1B\x1E\xDB\x05",
+      "\x00q\x03"s,
+      "x\x0Cy",
+      "it\x06"
+      "al\x05"
+      "ic",
+      std::string(254, 'z') + "\x86",
+  };
+  support::BookBuilder b;
+  for (const std::string& line : stored) b.Line(line);
+  const std::vector<uint8_t> block = b.Build();
+  manuscript::Manuscript book = manuscript::Open(block);
+  struct KindCase {
+    const char* name;
+    std::string key;
+    int line;  // 0: no line holds it
+    int position;
+    std::string plain;
+    bool drawing;
+  };
+  const std::vector<KindCase> cases = {
+      {"a tab as eight spaces", "A        B", 2, 1, "a        b", false},
+      {"a raw line's byte 0x86 itself", "RAW \x86", 3, 1, "raw \x86", false},
+      {"not the fragment of 0x86 in a raw line", " AND ", 0, 0, "", false},
+      {"the runs of a coloured drawing line", "\xDB\xDB\xDB", 4, 1, "\xDB\xDB\xDB\xDB\xDB", true},
+      {"the runs of a plain drawing line, folded", "QQQ", 5, 1, "qqq", true},
+      {"a form feed as itself", "X\x0CY", 6, 1, "x\x0Cy", false},
+      {"across dropped emphasis codes", "ITALIC", 7, 1, "italic", false},
+      {"a dropped emphasis code is not there", "\x06", 0, 0, "", false},
+      {"up to the cut at 255 characters", "ZZ ", 8, 253, std::string(254, 'z') + " ", false},
+      {"nothing past the cut", "Z A", 0, 0, "", false},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::HeadlessServices os(25, true);
+    screen::Screen scr(os.terminal);
+    viewer::Viewer v{book, scr, os.services, {}};
+    v.state.LineCount = manuscript::LineCount(book);
+    v.state.OutputRange = {1, v.state.LineCount};
+    const search::ScanResult result = search::ScanForKey(v, c.key, 1);
+    if (c.line == 0) {
+      EXPECT_EQ(result.outcome, search::ScanResult::Outcome::kNotFound);
+      continue;
+    }
+    ASSERT_EQ(result.outcome, search::ScanResult::Outcome::kFound);
+    EXPECT_EQ(result.line, c.line);
+    EXPECT_EQ(result.position, c.position);
+    EXPECT_EQ(result.plain, c.plain);
+    EXPECT_EQ(result.drawing, c.drawing);
+  }
+}
+
+}  // namespace

@@ -90,16 +90,44 @@ TEST(WaitEscMessage, WaitsForAPlainEsc) {
   EXPECT_EQ(support::RowText(h.mem(), 25), status);
 }
 
-TEST(WaitEscMessage, ShortMessageLeavesTheRestOfTheRow) {
+TEST(WaitEscMessage, ShortMessageBlanksTheRestOfTheRow) {
   ViewerHarness h(viewer_test::NumberedBook(40));
   h.Start();
   const std::string status = support::RowText(h.mem(), 25);
   h.WhenWaiting([&] {
     const std::string shown = "  File write error.  Press Esc.  ";
-    EXPECT_EQ(support::RowText(h.mem(), 25), shown + status.substr(shown.size()));
+    EXPECT_EQ(support::RowText(h.mem(), 25), shown + std::string(80 - shown.size(), ' '));
+    EXPECT_EQ(support::AttrRuns(h.mem(), 25), "1F*80");
     h.terminal.PushChar(27);
   });
   viewer::WaitEscMessage(h.v, "File write error");
+  EXPECT_EQ(support::RowText(h.mem(), 25), status);
+}
+
+// A name too wide for the room left is shortened in the middle, so that the
+// message's end, and the name's, are always seen.
+TEST(AroundName, ShortensANameTooWideInTheMiddle) {
+  struct Case {
+    const char* name;
+    std::string before, text, after;
+    size_t width;
+    std::string result;
+  };
+  const std::string path = "/home/reader/" + std::string(4070, 'd') + "/notes.txt";
+  const std::vector<Case> cases = {
+      {"a name that fits is whole", "<", "abcdefgh", ">", 10, "<abcdefgh>"},
+      {"one too wide: the head keeps the odd one", "<", "abcdefghi", ">", 10, "<abc...hi>"},
+      {"much too wide", "<", "abcdefghijklmnopqrstuvwxyz", ">", 10, "<abc...yz>"},
+      {"no text after it", "Cannot create ", "abcdefghij", "", 20, "Cannot create ab...j"},
+      {"no room left: the fixed parts stay whole", "abcd", "xyz1", "efgh", 8, "abcd...efgh"},
+      {"a whole path in a screen row", "Cannot execute ", path, "   Press any key.", 80,
+       "Cannot execute /home/reader/" + std::string(10, 'd') + "..." + std::string(12, 'd') +
+           "/notes.txt   Press any key."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(viewer::AroundName(c.before, c.text, c.after, c.width), c.result);
+  }
 }
 
 TEST(AskYesNo, TakesTheReply) {
@@ -173,8 +201,7 @@ TEST(Dialog, ATooSmallTerminalShowsTheNoticeThenTheQuestionAgain) {
          const viewer::QuestionScope scope(v);
          const uint8_t key = viewer::AskOneKey(v, {.text = " <G>lobal or <L>ocal search? G ",
                                                    .attr = v.state.PromptAttr,
-                                                   .accepted = "\rGL\x1b",
-                                                   .whole_row = true});
+                                                   .accepted = "\rGL\x1b"});
          return std::string(1, static_cast<char>(key));
        },
        "x", " <G>lobal or <L>ocal search? G", "l", "L", 30},

@@ -74,6 +74,8 @@ bool Given(const Options& o, Option option) {
       return o.sections_level > 0;
     case Option::kTransliterate:
       return o.transliterate;
+    case Option::kVerbose:
+      return o.verbose;
   }
   return false;
 }
@@ -115,6 +117,9 @@ std::string Apply(Options& o, const OptionRow& option, const std::string& value)
       break;
     case Option::kTransliterate:
       o.transliterate = true;
+      break;
+    case Option::kVerbose:
+      o.verbose = true;
       break;
     case Option::kFrom:
       o.from = value;

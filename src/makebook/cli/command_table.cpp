@@ -7,9 +7,10 @@ namespace {
 
 constexpr OptionBits kWrites = Bit(Option::kOutput) | Bit(Option::kForce);
 constexpr OptionBits kReadsSource = Bit(Option::kFrom) | Bit(Option::kWidth) |
-                                    Bit(Option::kSectionsLevel) | Bit(Option::kTransliterate);
+                                    Bit(Option::kSectionsLevel) | Bit(Option::kTransliterate) |
+                                    Bit(Option::kVerbose);
 
-constexpr std::array<OptionRow, 8> kOptions = {{
+constexpr std::array<OptionRow, 9> kOptions = {{
     {Option::kOutput, "-o", "FILE", OptionGroup::kWriting, 0, 0,
      "the file to write, completely or not at all; \"-\" is the standard output, and a device, "
      "FIFO or socket is written straight into",
@@ -40,6 +41,10 @@ constexpr std::array<OptionRow, 8> kOptions = {{
      "a book source: replace typographic characters that code page 437 lacks, with a warning, "
      "instead of failing on them",
      "  --transliterate  replace typographic characters that code page 437 lacks\n"},
+    {Option::kVerbose, "--verbose", "", OptionGroup::kOwn, 0, 0,
+     "Markdown: name every place of a problem (a character without a glyph, a hidden \"~\", "
+     "...), not only the first with how many there are",
+     "  --verbose        Markdown: name every place of a problem, not only the first\n"},
 }};
 
 constexpr std::array<OptionHelp, 1> kBindHelp = {{

@@ -20,6 +20,7 @@ enum class Option : uint8_t {
   kWidth,
   kSectionsLevel,
   kTransliterate,
+  kVerbose,
 };
 
 // Who may take an option, which tells what a command line that gives it to

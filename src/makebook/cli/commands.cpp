@@ -19,6 +19,7 @@
 #include "makebook/image/import.h"
 #include "makebook/image/strip.h"
 #include "makebook/source/diagnostics.h"
+#include "makebook/source/source.h"
 #include "makebook/source/source_encoding.h"
 #include "manuscript/layout.h"
 #include "manuscript/manuscript.h"
@@ -94,25 +95,67 @@ std::string_view Text(const Bytes& bytes) {
 }
 
 MarkdownOptions MarkdownOptionsOf(const Options& o) {
-  return {o.width, o.sections_level};
+  return {.width = o.width,
+          .sections_level = o.sections_level,
+          .verbose = o.verbose,
+          .name = std::filesystem::path(o.input).stem().string()};
 }
 
 void Report(Context& c, const std::vector<Diagnostic>& diagnostics) {
   c.err << FormatDiagnostics(c.options.input, diagnostics);
 }
 
-std::optional<Bytes> Compile(Context& c) {
-  std::optional<Bytes> source = Read(c, c.options.input);
-  if (!source) return std::nullopt;
-  const std::string_view raw = Text(*source);
+// A book source or a Markdown text compiled, with the source a Markdown
+// text makes ("" for a book source).
+struct CompiledInput {
+  Compilation compilation;
+  std::string source;
+};
+
+// Compiles what has been read of the input: all of it, or its first part
+// up to a place where a longer input may be cut.
+CompiledInput CompileRead(const Context& c, std::string_view raw, const InputExtent& read,
+                          bool markdown) {
   const std::string converted = c.options.cp437 ? Cp437SourceToUtf8(raw) : std::string();
-  const std::string_view text = c.options.cp437 ? std::string_view(converted) : raw;
-  const Compilation compiled = ReadsMarkdown(c.options)
-                                   ? CompileMarkdown(text, MarkdownOptionsOf(c.options)).compilation
-                                   : CompileBook(text, {.transliterate = c.options.transliterate});
-  Report(c, compiled.diagnostics);
-  if (compiled.block.empty()) return std::nullopt;
-  return compiled.block;
+  std::string_view text = c.options.cp437 ? std::string_view(converted) : raw;
+  InputExtent extent = read;
+  if (!read.whole) {
+    text = text.substr(0, markdown ? MarkdownPartEnd(text) : EndOfWholeLines(text));
+    extent.last_line = static_cast<int>(std::count(text.begin(), text.end(), '\n') +
+                                        (text.ends_with('\n') ? 0 : 1));
+  }
+  if (!markdown) return {CompileBook(text, {.transliterate = c.options.transliterate}, extent), ""};
+  MarkdownCompilation m = CompileMarkdown(text, MarkdownOptionsOf(c.options), extent);
+  return {std::move(m.compilation), std::move(m.source)};
+}
+
+// The input is read in parts of growing size and compiled after each, so
+// that reading stops as soon as what was read certainly makes more text than
+// a book holds; a book that fits is read whole, most in the first part.
+constexpr size_t kFirstPart = 256 * 1024;
+constexpr size_t kPartGrowth = 4;
+
+std::optional<CompiledInput> CompileInput(Context& c, bool markdown) {
+  platform::FileReader reader(c.options.input);
+  Bytes bytes;
+  for (size_t part = kFirstPart;; part *= kPartGrowth) {
+    if (!reader.ReadUpTo(bytes, part)) {
+      FileError(c, c.options.input, "cannot read it: " + reader.error());
+      return std::nullopt;
+    }
+    CompiledInput compiled = CompileRead(
+        c, Text(bytes), {.whole = reader.at_end(), .file_size = reader.file_size()}, markdown);
+    if (reader.at_end() || compiled.compilation.over_limits) {
+      Report(c, compiled.compilation.diagnostics);
+      return compiled;
+    }
+  }
+}
+
+std::optional<Bytes> Compile(Context& c) {
+  std::optional<CompiledInput> compiled = CompileInput(c, ReadsMarkdown(c.options));
+  if (!compiled || compiled->compilation.block.empty()) return std::nullopt;
+  return std::move(compiled->compilation.block);
 }
 
 // A new book program gets the permissions of the viewer it copies, with
@@ -269,14 +312,9 @@ int RunSource(Context& c) {
 }
 
 int RunConvert(Context& c) {
-  std::optional<Bytes> markdown = Read(c, c.options.input);
-  if (!markdown) return kExitBadInput;
-  const MarkdownCompilation converted =
-      CompileMarkdown(Text(*markdown), MarkdownOptionsOf(c.options));
-  Report(c, converted.compilation.diagnostics);
-  if (converted.compilation.block.empty()) return kExitBadInput;
-  const std::string& source = converted.source;
-  return Write(c, std::span(reinterpret_cast<const uint8_t*>(source.data()), source.size()));
+  std::optional<CompiledInput> converted = CompileInput(c, true);
+  if (!converted || converted->compilation.block.empty()) return kExitBadInput;
+  return Write(c, AsBytes(converted->source));
 }
 
 int RunHtml(Context& c) {

@@ -21,6 +21,7 @@ struct Options {
   int width = 0;
   int sections_level = 0;
   bool transliterate = false;
+  bool verbose = false;  // --verbose: every place of a problem in Markdown told
 };
 
 // Exit codes: 0 done, 1 bad input (the source, a file or the template).

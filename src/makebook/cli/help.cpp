@@ -16,13 +16,14 @@ constexpr size_t kTextColumn = 17;         // where an option's text starts in a
 constexpr size_t kGeneralTextColumn = 19;  // ... and in the general help
 
 // The order of the options in a command's usage line, and in its help.
-constexpr std::array<Option, 7> kUsageOrder = {
-    Option::kViewer,        Option::kCp437,         Option::kFrom,  Option::kWidth,
-    Option::kSectionsLevel, Option::kTransliterate, Option::kForce,
+constexpr std::array<Option, 8> kUsageOrder = {
+    Option::kViewer,        Option::kCp437,         Option::kFrom,    Option::kWidth,
+    Option::kSectionsLevel, Option::kTransliterate, Option::kVerbose, Option::kForce,
 };
-constexpr std::array<Option, 8> kHelpOrder = {
-    Option::kViewer, Option::kCp437,         Option::kFrom,   Option::kTransliterate,
-    Option::kWidth,  Option::kSectionsLevel, Option::kOutput, Option::kForce,
+constexpr std::array<Option, 9> kHelpOrder = {
+    Option::kViewer,        Option::kCp437,  Option::kFrom,
+    Option::kTransliterate, Option::kWidth,  Option::kSectionsLevel,
+    Option::kVerbose,       Option::kOutput, Option::kForce,
 };
 
 constexpr std::string_view kIntroduction =

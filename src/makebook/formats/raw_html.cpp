@@ -184,18 +184,36 @@ void RegroupInlines(std::vector<Diagnostic>& diagnostics, cmark_node* container)
   if (TypeOf(container) == CMARK_NODE_PARAGRAPH && !shows) Free(container);
 }
 
-void Replace(std::vector<Diagnostic>& diagnostics, cmark_node* node) {
-  bool tags = false;
-  for (cmark_node* child : Children(node)) {
+// Every node under root, depth first and without recursion (Markdown may nest
+// lists, quotes and emphasis many thousands deep): an HTML block is replaced,
+// and a node's inline tags are regrouped once its children are done.
+void Replace(std::vector<Diagnostic>& diagnostics, cmark_node* root) {
+  struct Visit {
+    cmark_node* node;
+    std::vector<cmark_node*> children;
+    size_t next = 0;
+    bool tags = false;
+  };
+  std::vector<Visit> stack;
+  stack.push_back({root, Children(root)});
+  while (!stack.empty()) {
+    Visit& visit = stack.back();
+    if (visit.next == visit.children.size()) {
+      cmark_node* node = visit.node;
+      const bool tags = visit.tags;
+      stack.pop_back();
+      if (tags) RegroupInlines(diagnostics, node);
+      continue;
+    }
+    cmark_node* child = visit.children[visit.next++];
     const cmark_node_type type = TypeOf(child);
     if (type == CMARK_NODE_HTML_BLOCK) {
       ReplaceHtmlBlock(child, diagnostics);
-    } else {
-      tags = tags || type == CMARK_NODE_HTML_INLINE;
-      Replace(diagnostics, child);
+      continue;
     }
+    visit.tags = visit.tags || type == CMARK_NODE_HTML_INLINE;
+    stack.push_back({child, Children(child)});
   }
-  if (tags) RegroupInlines(diagnostics, node);
 }
 
 }  // namespace

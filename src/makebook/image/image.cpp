@@ -1,6 +1,7 @@
 #include "makebook/image/image.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "manuscript/layout.h"
@@ -38,16 +39,45 @@ void CheckCount(std::vector<Diagnostic>& out, const std::vector<Item>& items, st
                                                       " (the first one too many is here)"));
 }
 
-void CheckText(std::vector<Diagnostic>& out, const Book& book) {
+// How far over a limit: "N things, X over the limit of M" for a whole input;
+// for a part of it, how much the part already makes.
+std::string HowFarOver(size_t count, std::string_view what, size_t limit,
+                       const InputExtent& input) {
+  if (input.whole) return OverLimit(count, what, limit);
+  return "more than " + Grouped(limit) + " " + std::string(what) + ": the input up to line " +
+         Grouped(static_cast<size_t>(input.last_line)) + " already makes " + Grouped(count) + ", " +
+         Grouped(count - limit) + " over" +
+         (input.file_size > 0 ? " (the whole input has " + Grouped(input.file_size) + " bytes)"
+                              : "") +
+         ", and makebook went no further";
+}
+
+// The text's limit, at the line that passes it; when that line is in a
+// section after the first, at the section's line: the sections before it
+// fit, and the book could end there.
+void CheckText(std::vector<Diagnostic>& out, const Book& book, const InputExtent& input) {
   size_t used = 0;
-  int passed_at = 0;
-  for (const StoredLine& line : book.lines) {
-    used += line.stored.size();
-    if (used > layout::kTextSize && passed_at == 0) passed_at = line.source_line;
+  size_t passed_at = book.lines.size();
+  for (size_t k = 0; k < book.lines.size(); ++k) {
+    used += book.lines[k].stored.size();
+    if (used > layout::kTextSize && passed_at == book.lines.size()) passed_at = k;
   }
-  if (passed_at == 0) return;
-  out.push_back(ErrorAt(passed_at, "the text takes " + OverLimit(used, "bytes", layout::kTextSize) +
-                                       " (this line passes the limit)"));
+  if (passed_at == book.lines.size()) return;
+  const std::string amount =
+      "the text takes " + HowFarOver(used, "bytes", layout::kTextSize, input);
+  const auto after = std::find_if(book.sections.rbegin(), book.sections.rend(),
+                                  [&](const SectionStart& s) { return s.first_line <= passed_at; });
+  const int line = book.lines[passed_at].source_line;
+  if (after == book.sections.rend() || std::next(after) == book.sections.rend()) {
+    out.push_back(ErrorAt(line, amount + " (this line passes the limit)"));
+    return;
+  }
+  size_t fits = 0;
+  for (size_t k = 0; k < after->first_line; ++k) fits += book.lines[k].stored.size();
+  out.push_back(ErrorAt(after->name.source_line,
+                        amount + "; the sections before this one fit in " + Grouped(fits) +
+                            " bytes, and this one passes the limit at line " +
+                            Grouped(static_cast<size_t>(line))));
 }
 
 void PutString(std::vector<uint8_t>& block, size_t table_offset, std::string_view text,
@@ -82,7 +112,7 @@ void PutLines(std::vector<uint8_t>& block, const Book& book) {
 
 }  // namespace
 
-std::vector<Diagnostic> CheckLimits(const Book& book) {
+std::vector<Diagnostic> CheckLimits(const Book& book, const InputExtent& input) {
   std::vector<Diagnostic> out;
   if (book.lines.empty()) {
     out.push_back(ErrorAt(0, "the book has no stored lines; it needs at least one"));
@@ -90,10 +120,10 @@ std::vector<Diagnostic> CheckLimits(const Book& book) {
   if (book.lines.size() > layout::kLineMax) {
     out.push_back(ErrorAt(book.lines[layout::kLineMax].source_line,
                           "the book has " +
-                              OverLimit(book.lines.size(), "lines", layout::kLineMax) + " (line " +
-                              Grouped(layout::kLineMax + 1) + " is here)"));
+                              HowFarOver(book.lines.size(), "lines", layout::kLineMax, input) +
+                              " (line " + Grouped(layout::kLineMax + 1) + " is here)"));
   }
-  CheckText(out, book);
+  CheckText(out, book, input);
   CheckCount(out, book.sections, "sections", layout::kSectionNameMax);
   CheckCount(out, book.menu_titles, "menu titles", layout::kMenuTitleMax);
   CheckCount(out, book.info_lines, "information lines", layout::kInfoLineMax);
@@ -104,6 +134,18 @@ std::vector<Diagnostic> CheckLimits(const Book& book) {
                        " characters; search, file output and printing see only the first 255"});
   }
   return out;
+}
+
+std::vector<Diagnostic> SectionCountError(const Book& book) {
+  std::vector<Diagnostic> out;
+  CheckCount(out, book.sections, "sections", layout::kSectionNameMax);
+  return out;
+}
+
+bool OverTextLimits(const Book& book) {
+  size_t used = 0;
+  for (const StoredLine& line : book.lines) used += line.stored.size();
+  return used > layout::kTextSize || book.lines.size() > layout::kLineMax;
 }
 
 std::vector<uint8_t> WriteImage(const Book& book) {
@@ -136,13 +178,15 @@ std::vector<uint8_t> WriteImage(const Book& book) {
   return block;
 }
 
-Compilation CompileBook(std::string_view source, const SourceOptions& options) {
+Compilation CompileBook(std::string_view source, const SourceOptions& options,
+                        const InputExtent& input) {
   ParsedBook parsed = ParseBook(source, options);
   Compilation result;
   result.diagnostics = std::move(parsed.diagnostics);
+  result.over_limits = OverTextLimits(parsed.book) || parsed.over_limits;
   const bool parse_errors = HasErrors(result.diagnostics);
   if (!parse_errors) {
-    std::vector<Diagnostic> limits = CheckLimits(parsed.book);
+    std::vector<Diagnostic> limits = CheckLimits(parsed.book, input);
     result.diagnostics.insert(result.diagnostics.end(), limits.begin(), limits.end());
   }
   std::stable_sort(result.diagnostics.begin(), result.diagnostics.end(),

@@ -11,12 +11,32 @@
 
 namespace makebook {
 
+// How much of its input a book was made from: all of it, or only its first
+// lines, because they already make more text than a book holds and reading
+// or laying out more could not make it fit.
+struct InputExtent {
+  bool whole = true;
+  int last_line = 0;     // the input's last line read and laid out, when not whole
+  size_t file_size = 0;  // the bytes of the whole input; 0 when not known
+};
+
 // The limits of the image that only the whole book shows: at least one line,
 // at most 16,800 lines, 64,512 bytes of text (each line's 0x0D included), 56
 // sections, 3 menu titles and 10 information lines. Each error says how far
-// over the limit the book is and names the source line where it is passed.
-// A line that decodes to more than 255 characters gets a warning.
-std::vector<Diagnostic> CheckLimits(const Book& book);
+// over the limit the book is (how far at least, for a part of its input)
+// and names the source line where it is passed; where the text passes the
+// limit in a section after the first, at that section's line, so that the
+// author knows where to split. A line that decodes to more than 255
+// characters gets a warning.
+std::vector<Diagnostic> CheckLimits(const Book& book, const InputExtent& input = {});
+
+// The error CheckLimits gives for a book of more sections than it may have
+// (none within the limit), for a caller that tells it in its own words.
+std::vector<Diagnostic> SectionCountError(const Book& book);
+
+// Whether the text or the lines of a book are over their limits: more of the
+// input could only add to them.
+bool OverTextLimits(const Book& book);
 
 // Lays out the block of a book; empty when the book is not within the
 // limits (strings longer than their room are cut). The bytes the
@@ -29,9 +49,11 @@ std::vector<uint8_t> WriteImage(const Book& book);
 struct Compilation {
   std::vector<uint8_t> block;           // empty when the source has errors
   std::vector<Diagnostic> diagnostics;  // errors and warnings, in line order
+  bool over_limits = false;             // OverTextLimits: no more input can make it fit
 };
 
 // Reads, checks and lays out a book source: what "makebook image" does.
-Compilation CompileBook(std::string_view source, const SourceOptions& options = {});
+Compilation CompileBook(std::string_view source, const SourceOptions& options = {},
+                        const InputExtent& input = {});
 
 }  // namespace makebook

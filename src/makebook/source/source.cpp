@@ -629,10 +629,31 @@ void WarnAboutWidth(Parser& p) {
   }
 }
 
+// A stored line takes at least a byte for every six bytes of its source (a
+// fragment of the dictionary stands for at most six characters, an inline
+// form or a character of several bytes for one code), so a longer line
+// alone passes the text's limit: it is neither decoded nor compressed, and
+// reading stops there.
+bool TooLongForAnyBook(Parser& p, std::string_view bytes) {
+  if (bytes.size() <= kLongestLine || bytes.starts_with(".#")) return false;
+  p.result.diagnostics.push_back({Diagnostic::Kind::kError, p.line, 0,
+                                  "the line is more than " + Grouped(kLongestLine) +
+                                      " bytes long: stored, it alone would take more than the " +
+                                      Grouped(layout::kTextSize) +
+                                      " bytes of a book's whole text; makebook read no further"});
+  p.result.over_limits = true;
+  return true;
+}
+
 }  // namespace
 
 bool PassesScreenEdge(std::string_view stored, size_t margin) {
   return WidthOnScreen(stored, margin).columns > kScreenColumns;
+}
+
+size_t EndOfWholeLines(std::string_view part) {
+  const size_t newline = part.rfind('\n');
+  return newline == std::string_view::npos ? part.size() : newline + 1;
 }
 
 ParsedBook ParseBook(std::string_view source, const SourceOptions& options) {
@@ -645,6 +666,7 @@ ParsedBook ParseBook(std::string_view source, const SourceOptions& options) {
     std::string_view bytes = source.substr(0, newline);
     source.remove_prefix(newline == std::string_view::npos ? source.size() : newline + 1);
     if (bytes.ends_with('\r')) bytes.remove_suffix(1);
+    if (TooLongForAnyBook(p, bytes)) break;
     if (std::optional<Chars> chars = DecodeLine(p, bytes)) ReadLine(p, *chars);
   }
   CheckSectionsHoldLines(p);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "makebook/source/diagnostics.h"
+#include "manuscript/layout.h"
 
 namespace makebook {
 
@@ -47,6 +48,9 @@ struct Book {
 struct ParsedBook {
   Book book;
   std::vector<Diagnostic> diagnostics;  // errors of the source, in line order
+  // A line too long for any book stopped the reading: no more of the source
+  // can make the book fit.
+  bool over_limits = false;
 };
 
 struct SourceOptions {
@@ -67,8 +71,16 @@ struct SourceOptions {
 // (lines, text bytes, sections) are checked by CheckLimits (image.h).
 // Warnings tell what the screen will not show: a text line wider than the
 // screen (and a fragment cut at column 80) unless ".wide" stands before it,
-// a "~" inside a word.
+// a "~" inside a word. A line longer than kLongestLine bytes (a comment
+// aside) is an error that ends the reading: stored, it alone would take
+// more than the whole text of a book.
+inline constexpr size_t kLongestLine = 6 * manuscript::layout::kTextSize;
 ParsedBook ParseBook(std::string_view source, const SourceOptions& options = {});
+
+// The end of the last whole line of a source's first part (after its line
+// end), or the whole part when it holds no line end: where to stop reading a
+// part of a longer source.
+size_t EndOfWholeLines(std::string_view part);
 
 // Whether a stored text line passes column 80 of the unscrolled screen, the
 // margin included, so that its end needs sideways scrolling.

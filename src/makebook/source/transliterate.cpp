@@ -13,7 +13,7 @@ struct Replacement {
 };
 
 // Sorted by the character replaced.
-constexpr std::array<Replacement, 38> kReplacements = {{
+constexpr std::array<Replacement, 47> kReplacements = {{
     {U'\u00A9', U"(c)"},     // ©
     {U'\u00AD', U""},        // soft hyphen
     {U'\u00AE', U"(R)"},     // ®
@@ -51,24 +51,54 @@ constexpr std::array<Replacement, 38> kReplacements = {{
     {U'\u2060', U""},        // word joiner
     {U'\u20AC', U"EUR"},     // €
     {U'\u2122', U"TM"},      // ™
+    {U'\u21D0', U"<="},      // ⇐
+    {U'\u21D2', U"=>"},      // ⇒
+    {U'\u21D4', U"<=>"},     // ⇔
     {U'\u2212', U"-"},       // minus sign
+    {U'\u2705', U"\u221A"},  // ✅ as √
+    {U'\u2713', U"\u221A"},  // ✓ as √
+    {U'\u2714', U"\u221A"},  // ✔ as √
+    {U'\u2717', U"x"},       // ✗
+    {U'\u2718', U"x"},       // ✘
+    {U'\u274C', U"x"},       // ❌
 }};
 
-constexpr bool Sorted() {
-  for (size_t i = 1; i < kReplacements.size(); ++i) {
-    if (kReplacements[i - 1].from >= kReplacements[i].from) return false;
+// The characters whose codes are control bytes and that have a plain form,
+// sorted by the character replaced.
+constexpr std::array<Replacement, 5> kControlGlyphs = {{
+    {U'\u2022', U"\u2219"},  // • as ∙
+    {U'\u203C', U"!!"},      // ‼
+    {U'\u2190', U"<-"},      // ←
+    {U'\u2192', U"->"},      // →
+    {U'\u2194', U"<->"},     // ↔
+}};
+
+template <size_t n>
+constexpr bool Sorted(const std::array<Replacement, n>& table) {
+  for (size_t i = 1; i < table.size(); ++i) {
+    if (table[i - 1].from >= table[i].from) return false;
   }
   return true;
 }
-static_assert(Sorted(), "the replacements are looked up by halves");
+static_assert(Sorted(kReplacements) && Sorted(kControlGlyphs),
+              "the replacements are looked up by halves");
+
+template <size_t n>
+std::optional<std::u32string_view> Find(const std::array<Replacement, n>& table, char32_t ch) {
+  const auto* it = std::lower_bound(table.begin(), table.end(), ch,
+                                    [](const Replacement& r, char32_t c) { return r.from < c; });
+  if (it == table.end() || it->from != ch) return std::nullopt;
+  return it->to;
+}
 
 }  // namespace
 
 std::optional<std::u32string_view> Transliteration(char32_t ch) {
-  const auto* it = std::lower_bound(kReplacements.begin(), kReplacements.end(), ch,
-                                    [](const Replacement& r, char32_t c) { return r.from < c; });
-  if (it == kReplacements.end() || it->from != ch) return std::nullopt;
-  return it->to;
+  return Find(kReplacements, ch);
+}
+
+std::optional<std::u32string_view> ControlGlyphReplacement(char32_t ch) {
+  return Find(kControlGlyphs, ch);
 }
 
 std::string CodePointName(char32_t ch) {

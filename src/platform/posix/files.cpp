@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,22 +23,40 @@ std::string Reason(int error) {
 
 }  // namespace
 
-FileBytes ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {{}, Reason(errno)};
-  FileBytes file;
+FileReader::FileReader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  struct stat st {};
+  if (fd_ < 0) {
+    error_ = Reason(errno);
+  } else if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+    file_size_ = static_cast<size_t>(st.st_size);
+  }
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileReader::ReadUpTo(std::vector<uint8_t>& bytes, size_t size) {
+  if (fd_ < 0) return false;
+  if (file_size_ > bytes.size()) bytes.reserve(std::min(size, file_size_));
   uint8_t buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  while (!at_end_ && bytes.size() < size) {
+    const ssize_t n = ::read(fd_, buffer, std::min(sizeof buffer, size - bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      file = {{}, errno == EISDIR ? "it is a folder" : Reason(errno)};
-      break;
+      error_ = errno == EISDIR ? "it is a folder" : Reason(errno);
+      return false;
     }
-    if (n == 0) break;
-    file.bytes.insert(file.bytes.end(), buffer, buffer + n);
+    at_end_ = n == 0;
+    bytes.insert(bytes.end(), buffer, buffer + n);
   }
-  ::close(fd);
+  return true;
+}
+
+FileBytes ReadWholeFile(const std::string& path) {
+  FileReader reader(path);
+  FileBytes file;
+  if (!reader.ReadUpTo(file.bytes, SIZE_MAX)) return {{}, reader.error()};
   return file;
 }
 

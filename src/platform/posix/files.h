@@ -18,6 +18,32 @@ struct FileBytes {
 };
 FileBytes ReadWholeFile(const std::string& path);
 
+// A file read from its start in parts, as far as its reader asks, so that a
+// reader who has seen enough need neither read nor hold the rest (a file,
+// a FIFO or a device alike).
+class FileReader {
+ public:
+  explicit FileReader(const std::string& path);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Reads on until bytes holds size bytes or the file ends; false when a
+  // read fails (error() says why).
+  bool ReadUpTo(std::vector<uint8_t>& bytes, size_t size);
+  bool at_end() const { return at_end_; }
+  // Why the file cannot be read (opened or read), when not empty.
+  const std::string& error() const { return error_; }
+  // The bytes of the whole file when it is a regular file, else 0.
+  size_t file_size() const { return file_size_; }
+
+ private:
+  int fd_ = -1;
+  bool at_end_ = false;
+  std::string error_;
+  size_t file_size_ = 0;
+};
+
 struct WriteOptions {
   // Permission bits of a file that does not exist yet (the umask applies);
   // an existing file keeps its own.

@@ -130,6 +130,7 @@ TEST_F(CliTest, HelpAndVersion) {
       {"--width", "40"},
       {"--sections-level", "2"},
       {"--transliterate"},
+      {"--verbose"},
   };
   for (const std::string command :
        {"image", "check", "build", "bind", "extract", "convert", "html", "source"}) {
@@ -439,6 +440,36 @@ TEST_F(CliTest, MarkdownByNameOrByFrom) {
   EXPECT_EQ(ReadText(dir_ / "book.img"), std::string(book.begin(), book.end()));
 }
 
+// A kind of problem of a Markdown text is one warning at its first place;
+// --verbose names every place.
+TEST_F(CliTest, MarkdownProblemsOnceOrAtEveryPlace) {
+  WriteText(dir_ / "stars.md", "A star ⭐ here,\n\nand ⭐ there, ✨ too.\n");
+  const std::string file = dir_ / "stars.md";
+  const std::string left_out = " has no glyph in code page 437 and is left out\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::string warnings;
+  } cases[] = {
+      {"once",
+       {},
+       file + ":1:8: warning: 3 characters have no glyph in code page 437 and are left out, the "
+              "first here: \"⭐\" (U+2B50); --verbose names every one\n"},
+      {"every place",
+       {"--verbose"},
+       file + ":1:8: warning: \"⭐\" (U+2B50)" + left_out + file + ":3:5: warning: \"⭐\" (U+2B50)" +
+           left_out + file + ":3:14: warning: \"✨\" (U+2728)" + left_out},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"image", file, "-o", dir_ / "stars.img"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, c.warnings);
+  }
+}
+
 TEST_F(CliTest, MarkdownErrorsWriteNothing) {
   WriteText(dir_ / "bad.md", "---\ncolours: 19\n---\nText\n");
   for (const char* command : {"convert", "image"}) {
@@ -508,3 +539,67 @@ TEST_F(CliTest, TransliterateFromTheCommandLine) {
 }
 
 }  // namespace
+
+// Without a title in the front matter or a heading that stands for the
+// whole, the file's name without its extension is the running title.
+TEST_F(CliTest, TheFileNameIsTheTitleOfAChangelog) {
+  const std::string changelog = "# Unreleased\n\n- a\n\n# 1.0.1\n\n- b\n";
+  WriteText(dir_ / "fd-CHANGELOG.md", changelog);
+  WriteText(dir_ / "changes.txt", changelog);
+  const struct {
+    std::vector<std::string> args;
+    std::string title;
+  } cases[] = {
+      {{"convert", dir_ / "fd-CHANGELOG.md", "-o", dir_ / "out.book"}, "fd-CHANGELOG"},
+      {{"convert", dir_ / "changes.txt", "-o", dir_ / "out.book"}, "changes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const Result r = Run(c.args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string source = ReadText(dir_ / "out.book");
+    EXPECT_NE(source.find("\n.title " + c.title + "\n.menu-title " + c.title + "\n"),
+              std::string::npos)
+        << source;
+    EXPECT_NE(source.find("\n.section Unreleased\n"), std::string::npos) << source;
+  }
+}
+
+// makebook stops reading an input as soon as what it has read makes more
+// text than a book holds: an endless FIFO ends, and a long file is told by
+// its size; what was read says how far over it is already.
+TEST_F(CliTest, ReadingStopsOnceTheBookIsCertainlyOver) {
+  const struct {
+    const char* name;
+    std::string writer;  // of the input, on the shell
+    std::string told;
+  } cases[] = {
+      {"endless.md", "yes 'Words of a paragraph, the same again and again.'", ""},
+      {"endless.book", "yes 'A line of the book, the same again and again.'", ""},
+      {"long.book", "yes 'A line of the book.' | head -c 8000000",
+       " (the whole input has 8,000,000 bytes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = dir_ / c.name;
+    std::string command;
+    if (c.told.empty()) {
+      command = "mkfifo " + Quoted(input) + " && (" + c.writer + " >" + Quoted(input) +
+                " 2>/dev/null &); ";
+    } else {
+      command = c.writer + " >" + Quoted(input) + "; ";
+    }
+    // A makebook that read on for ever would be stopped after a minute.
+    command += "timeout 60 " + Quoted(makebook_) + " image " + Quoted(input) + " -o " +
+               Quoted(dir_ / "out") + " 2>" + Quoted(dir_ / "stderr") + "; echo $? >" +
+               Quoted(dir_ / "rc");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadText(dir_ / "rc"), "1\n");
+    const std::string err = ReadText(dir_ / "stderr");
+    EXPECT_NE(err.find(": error: the text takes more than 64,512 bytes: the input up to line "),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(c.told + ", and makebook went no further"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
+  }
+}

@@ -179,7 +179,8 @@ TEST(HtmlTest, ImagesProgramsAndSourcesAllMakeThePage) {
 
 // The links of Markdown: a link's text links to its address when that is a
 // web or mail address (escaped as an attribute), the mark to its note, the
-// note back to the mark; ids are a section's own.
+// note back to the mark; ids are a section's own (the text before "## One"
+// is the first section).
 TEST(HtmlTest, MarkdownLinksAreLinksAndNotesLinkBackToTheirMarks) {
   MarkdownOptions options;
   options.width = 40;
@@ -198,27 +199,29 @@ TEST(HtmlTest, MarkdownLinksAreLinksAndNotesLinkBackToTheirMarks) {
   } cases[] = {
       {"a web address",
        "<a href=\"https://example.org/?a=1&amp;b=2\"><span class=\"a0f\">site</span></a>"
-       "<a id=\"top-mark-1\" href=\"#top-note-1\">[1]</a>"},
+       "<a id=\"section-1-mark-1\" href=\"#section-1-note-1\">[1]</a>"},
       {"a mail address, its scheme in capitals",
        "<a href=\"MAILTO:me@example.org\"><span class=\"a0f\">mail</span></a>"
-       "<a id=\"top-mark-2\" href=\"#top-note-2\">[2]</a>"},
+       "<a id=\"section-1-mark-2\" href=\"#section-1-note-2\">[2]</a>"},
       {"another scheme: text, the mark still a link",
-       ", <span class=\"a0f\">file</span><a id=\"top-mark-3\" href=\"#top-note-3\">[3]</a>"},
+       ", <span class=\"a0f\">file</span><a id=\"section-1-mark-3\" "
+       "href=\"#section-1-note-3\">[3]</a>"},
       {"a quote in an address",
        "<a href=\"https://example.org/?q=&quot;x&quot;\"><span class=\"a0f\">quoted</span></a>"},
       {"the note links back, and its address",
-       "\n<a id=\"top-note-1\" href=\"#top-mark-1\">[1]</a> <a "
+       "\n<a id=\"section-1-note-1\" href=\"#section-1-mark-1\">[1]</a> <a "
        "href=\"https://example.org/?a=1&amp;b=2\">https://example.org/?a=1&amp;b=2</a>\n"},
       {"the note of another scheme",
-       "\n<a id=\"top-note-3\" href=\"#top-mark-3\">[3]</a> ftp://files.example/f\n"},
-      {"a relative address", "<a id=\"top-note-5\" href=\"#top-mark-5\">[5]</a> other.md\n"},
+       "\n<a id=\"section-1-note-3\" href=\"#section-1-mark-3\">[3]</a> ftp://files.example/f\n"},
+      {"a relative address",
+       "<a id=\"section-1-note-5\" href=\"#section-1-mark-5\">[5]</a> other.md\n"},
       {"a section's own ids",
        "<a href=\"https://example.org/?a=1&amp;b=2\"><span class=\"a0f\">again</span></a>"
-       "<a id=\"section-1-mark-1\" href=\"#section-1-note-1\">[1]</a>"},
+       "<a id=\"section-2-mark-1\" href=\"#section-2-note-1\">[1]</a>"},
       {"a text that wraps links on both lines",
        "<a href=\"http://wrap.example/\"><span class=\"a0f\">a text long enough to "
        "wrap</span></a>\n<a href=\"http://wrap.example/\"><span class=\"a0f\">at the "
-       "end</span></a><a id=\"section-1-mark-2\" href=\"#section-1-note-2\">[2]</a>.\n"},
+       "end</span></a><a id=\"section-2-mark-2\" href=\"#section-2-note-2\">[2]</a>.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -89,7 +89,7 @@ TEST(RawHtmlTest, BlocksShowTheirText) {
       {"a list, a quote and preformatted text",
        "<ul>\n<li>one</li>\n<li>two <b>2</b></li>\n</ul>\n<ol start=\"3\"><li>three</li></ol>\n"
        "<blockquote>quoted</blockquote>\n<pre>\n  code\n    kept</pre>\n",
-       {"• one", "• two {b}2{/b}", "", "3. three", "", "│ quoted", "", "    code", "      kept"}},
+       {"* one", "* two {b}2{/b}", "", "3. three", "", "│ quoted", "", "    code", "      kept"}},
       {"a rule", "<p>above</p><hr><p>below</p>\n", {"above", "", ".draw 78*─", "", "below"}},
   };
   for (const Case& c : cases) Check(c);
@@ -126,15 +126,18 @@ TEST(RawHtmlTest, TablesAreDrawnAsMarkdownTables) {
        "<tr><td colspan=\"2\">both</td></tr><tr><th>x</th><td>1</td></tr></table>\n",
        {"Sizes", "", "┌──────┬───┐", "│ both │   │", "│ {b}x{/b}    │ 1 │", "└──────┴───┘"}},
       // A face over its name, as lists of contributors have them: the
-      // picture's alternative text says the name again and is left out.
+      // picture's alternative text says the name again and is left out. A
+      // link to an anchor that no heading has keeps its text, without a note.
       {"a contributor: line breaks in a cell, links with their notes",
        "<table>\n  <tr>\n    <td align=\"center\"><a href=\"https://ann.example\">"
        "<img src=\"ann.png\" width=\"100px;\" alt=\"Ann Lee\"/><br /><sub><b>Ann Lee</b></sub></a>"
        "<br /><a href=\"#docs-ann\" title=\"Documentation\">docs</a></td>\n"
        "    <td align=\"center\"><img src=\"bo.png\" alt=\"face\"/><br />Bo</td>\n  </tr>\n"
        "</table>\n",
-       {"┌────────────┬──────┐", "│ {b}Ann Lee{/b}[1] │ face │", "│  {u}docs{/u}[2]   │  Bo  │",
-        "└────────────┴──────┘", "", "[1] https://ann.example", "[2] #docs-ann"}},
+       {"┌────────────┬──────┐", "│ {b}Ann Lee{/b}[1] │ face │", "│    docs    │  Bo  │",
+        "└────────────┴──────┘", "", "[1] https://ann.example"},
+       {"book:2: warning: the link to \"#docs-ann\" names no heading of the book; its text "
+        "stays, without a note"}},
       {"a tag in a cell of a Markdown table",
        "| a |\n|---|\n| x<br>y |\n",
        {"┌───┐", "│ {b}a{/b} │", "├───┤", "│ x │", "│ y │", "└───┘"}},

@@ -1,7 +1,8 @@
 // The source language as its three users speak it: for every code of a text
 // line, the decompiler writes what the parser reads back, and the Markdown
-// writer keeps a character exactly where the parser takes it, so a code that
-// one of them treats otherwise than the others fails here.
+// writer keeps a character exactly where the parser takes it (but never a
+// control byte), so a code that one of them treats otherwise than the others
+// fails here.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,10 +61,21 @@ TEST(SourceLanguageTest, TheParserReadsBackWhatTheDecompilerWrites) {
 // Markdown text never gives a source that the parser refuses, and shows a
 // character as "?" only where the parser would refuse it written as itself.
 // ASCII is left out (its characters mean something to Markdown) but for "{",
-// which the source spells "{{"; code 0 is no character of Markdown.
+// which the source spells "{{"; code 0 is no character of Markdown. The
+// glyphs of the control bytes (0x01 to 0x1F, 0x7F) never reach the book as
+// their codes, which files and printers would take as controls: they give
+// their plain form or nothing, with the text around them as it stands.
+bool HasControlByte(const std::string& text) {
+  for (char ch : text) {
+    if (static_cast<uint8_t>(ch) < 0x20 || ch == 0x7F) return true;
+  }
+  return false;
+}
+
 TEST(SourceLanguageTest, TheMarkdownWriterKeepsWhatTheParserTakes) {
   for (int code = 1; code <= 0xFF; ++code) {
     if (code >= 0x20 && code < 0x7F && code != '{') continue;
+    const bool control = code < 0x20 || code == 0x7F;
     bool parser_takes_it = true;
     for (const Place& place : kPlaces) {
       const std::string written = place.before + Utf8Of(static_cast<uint8_t>(code)) + place.after;
@@ -77,6 +89,11 @@ TEST(SourceLanguageTest, TheMarkdownWriterKeepsWhatTheParserTakes) {
       const makebook::MarkdownCompilation built = makebook::CompileMarkdown(markdown, {});
       ASSERT_FALSE(makebook::HasErrors(built.compilation.diagnostics)) << built.source;
       const std::string shown = LineOne(built.compilation.block);
+      if (control) {
+        EXPECT_FALSE(HasControlByte(shown)) << built.source;
+        EXPECT_TRUE(shown.starts_with(place.before) && shown.ends_with(place.after)) << shown;
+        continue;
+      }
       const std::string kept = place.before + static_cast<char>(code) + place.after;
       EXPECT_TRUE(shown == kept || shown == place.before + "?" + place.after) << shown;
       if (shown != kept) {

@@ -154,6 +154,56 @@ TEST(ImageTest, LimitsJustAtAndJustOver) {
   }
 }
 
+// Where the text passes its limit in a section after the first, the error
+// stands at that section, which is where the book could end; for the
+// first part of a longer input it says how much that part makes already.
+TEST(ImageTest, TheTextLimitNamesWhereTheBookCouldEnd) {
+  const std::string line = std::string(255, 'x') + "\n";  // 256 stored bytes
+  const std::string two_sections =
+      ".section One\n" + Repeat(line, 200) + ".section Two\n" + Repeat(line, 60);
+  const struct {
+    const char* name;
+    std::string source;
+    makebook::InputExtent input;
+    std::string message;
+  } cases[] = {
+      {"in the second section",
+       two_sections,
+       {},
+       "book:202: error: the text takes 66,560 bytes, 2,048 over the limit of 64,512; the "
+       "sections before this one fit in 51,200 bytes, and this one passes the limit at line 255"},
+      {"in the first section",
+       ".section One\n" + Repeat(line, 260),
+       {},
+       "book:254: error: the text takes 66,560 bytes, 2,048 over the limit of 64,512 (this line "
+       "passes the limit)"},
+      {"in the first part of a longer input",
+       Repeat(line, 260),
+       {.whole = false, .last_line = 260, .file_size = 9000000},
+       "book:253: error: the text takes more than 64,512 bytes: the input up to line 260 already "
+       "makes 66,560, 2,048 over (the whole input has 9,000,000 bytes), and makebook went no "
+       "further (this line passes the limit)"},
+      {"lines of a part of an input of unknown size",
+       Repeat("\n", 17000),
+       {.whole = false, .last_line = 17000},
+       "book:16801: error: the book has more than 16,800 lines: the input up to line 17,000 "
+       "already makes 17,000, 200 over, and makebook went no further (line 16,801 is here)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const makebook::Compilation compiled =
+        CompileBook(c.source, {.width_warnings = false}, c.input);
+    std::vector<std::string> errors;
+    for (const std::string& m : makebook_test::Messages(compiled.diagnostics)) {
+      if (m.find(": error: ") != std::string::npos) errors.push_back(m);
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{c.message});
+    EXPECT_TRUE(compiled.block.empty());
+    EXPECT_TRUE(compiled.over_limits);
+  }
+  EXPECT_FALSE(CompileBook(Repeat(line, 252), {.width_warnings = false}).over_limits);
+}
+
 TEST(ImageTest, FullTextReadsBackToTheLastLine) {
   const std::vector<uint8_t> block =
       CompileBook(Repeat(std::string(255, 'x') + "\n", 251) + std::string(255, 'y')).block;

@@ -106,6 +106,28 @@ TEST(SourceTest, CommentsAndDirectivesStoreNoLines) {
   EXPECT_EQ(StoredLines("a\n\n").size(), 2u);
 }
 
+// A text line longer than six bytes for every byte a book can hold would
+// alone pass the text's limit: it is an error that ends the reading (the
+// bad form after it is not read); a comment may be as long as it likes.
+TEST(SourceTest, ALineTooLongForAnyBookEndsTheReading) {
+  const std::string longest(makebook::kLongestLine, 'x');
+  const makebook::ParsedBook too_long = ParseBook("ok\n" + longest + "x\n{bad}\n");
+  EXPECT_EQ(makebook_test::Messages(too_long.diagnostics),
+            std::vector<std::string>{
+                "book:2: error: the line is more than 387,072 bytes long: stored, it alone would "
+                "take more than the 64,512 bytes of a book's whole text; makebook read no "
+                "further"});
+  EXPECT_TRUE(too_long.over_limits);
+  EXPECT_EQ(too_long.book.lines.size(), 1u);
+  const makebook::ParsedBook longest_read = ParseBook(longest + "\n.#" + longest + "\n");
+  EXPECT_FALSE(longest_read.over_limits);
+  ASSERT_EQ(longest_read.book.lines.size(), 1u);
+  EXPECT_EQ(longest_read.book.lines[0].stored.size(), makebook::kLongestLine + 1);
+  // The first part of a longer source ends after its last whole line.
+  EXPECT_EQ(makebook::EndOfWholeLines("a\nbc\nde"), 5u);
+  EXPECT_EQ(makebook::EndOfWholeLines("abc"), 3u);
+}
+
 TEST(SourceTest, BadSourcesNameLineAndColumn) {
   const struct {
     const char* name;

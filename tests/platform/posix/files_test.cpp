@@ -106,6 +106,26 @@ TEST_F(FilesTest, ReadingTellsWhyItCannot) {
   EXPECT_EQ(platform::ReadWholeFile(Path("folder")).error, "it is a folder");
 }
 
+TEST_F(FilesTest, AReaderReadsAsFarAsItIsAsked) {
+  Put(Path("f"), "abcdef");
+  platform::FileReader reader(Path("f"));
+  EXPECT_EQ(reader.file_size(), 6u);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(reader.ReadUpTo(bytes, 2));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "ab");
+  EXPECT_FALSE(reader.at_end());
+  ASSERT_TRUE(reader.ReadUpTo(bytes, 100));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abcdef");
+  EXPECT_TRUE(reader.at_end());
+  fs::create_directory(dir_ / "folder");
+  platform::FileReader folder(Path("folder"));
+  EXPECT_FALSE(folder.ReadUpTo(bytes, 100));
+  EXPECT_EQ(folder.error(), "it is a folder");
+  platform::FileReader none(Path("none"));
+  EXPECT_FALSE(none.ReadUpTo(bytes, 100));
+  EXPECT_EQ(none.error(), "No such file or directory");
+}
+
 // The output paths that a writer which always renames gets wrong, each with
 // what must be found afterwards. Every row starts from the same folder: "old"
 // (0640, "old"), "protected" (0444), "real/target" behind the link "link",
