@@ -345,28 +345,31 @@ std::vector<ByteSequenceKey> KeySequenceTable(std::span<const ByteSequenceKey> d
   std::vector<ByteSequenceKey> table;
   table.reserve(kSequencesInOrder.size() + described.size());
   for (const SequenceKey& entry : kSequencesInOrder) table.push_back({entry.sequence, entry.key});
+  // A described sequence among the common ones takes its place; the others
+  // (few, if any; a description may give two keys one sequence) are put in
+  // order among them at the end.
+  std::vector<ByteSequenceKey> added;
   for (const ByteSequenceKey& entry : described) {
     const int common = kSequencePlaces.Find(kSequencesInOrder, kSequenceOf, entry.sequence);
-    // Else among the described ones added before (a description may give
-    // two keys one sequence): few, if any.
-    auto same = common >= 0 ? table.begin() + common
-                            : std::find_if(table.begin() + std::ssize(kSequencesInOrder),
-                                           table.end(), [&](const ByteSequenceKey& known) {
-                                             return known.sequence == entry.sequence;
-                                           });
-    if (same != table.end()) {
+    if (common >= 0) {
+      table[static_cast<size_t>(common)].key = entry.key;
+      continue;
+    }
+    auto same = std::find_if(added.begin(), added.end(), [&](const ByteSequenceKey& known) {
+      return known.sequence == entry.sequence;
+    });
+    if (same != added.end()) {
       same->key = entry.key;
     } else {
-      table.push_back(entry);
+      added.push_back(entry);
     }
   }
-  // The ones added, in order too, among the common ones.
-  const auto added = table.begin() + std::ssize(kSequencesInOrder);
-  auto before = [](const ByteSequenceKey& a, const ByteSequenceKey& b) {
-    return a.sequence < b.sequence;
-  };
-  std::sort(added, table.end(), before);
-  std::inplace_merge(table.begin(), added, table.end(), before);
+  for (ByteSequenceKey& entry : added) {
+    const auto place = std::upper_bound(
+        table.begin(), table.end(), entry,
+        [](const ByteSequenceKey& a, const ByteSequenceKey& b) { return a.sequence < b.sequence; });
+    table.insert(place, std::move(entry));
+  }
   return table;
 }
 
