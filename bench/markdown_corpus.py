@@ -23,7 +23,9 @@ goal. A missing corpus folder gives 77 (the test is skipped).
 """
 
 import collections
+import concurrent.futures
 import html.parser
+import os
 import pathlib
 import re
 import subprocess
@@ -147,26 +149,34 @@ def examples(corpus):
             i += 1
 
 
+def try_example(makebook, work, index, markdown):
+    """The exit code of one example's build ("hang" past the time limit), and
+    whether it said anything."""
+    source = work / f"example{index}.md"
+    source.write_text(markdown, encoding="utf-8")
+    try:
+        run = subprocess.run([makebook, "build", str(source), "-o", str(work / f"example{index}")],
+                             capture_output=True, timeout=EXAMPLE_TIMEOUT)
+        return run.returncode, bool(run.stderr.strip())
+    except subprocess.TimeoutExpired:
+        return "hang", False
+
+
 def try_examples(makebook, corpus, work):
     counts = collections.Counter()
     failures = []
-    for name, line, markdown in examples(corpus):
-        source = work / "example.md"
-        source.write_text(markdown, encoding="utf-8")
-        try:
-            run = subprocess.run([makebook, "build", str(source), "-o", str(work / "example")],
-                                 capture_output=True, timeout=EXAMPLE_TIMEOUT)
-            code = run.returncode
-            said = run.stderr.strip()
-        except subprocess.TimeoutExpired:
-            code, said = "hang", b""
-        if code == 0:
-            counts["built"] += 1
-        elif code == 1 and said:
-            counts["nothing to show"] += 1
-        else:
-            counts["failed"] += 1
-            failures.append(f"{name}:{line}: exit {code}")
+    found = list(examples(corpus))
+    # The examples are small and many: they are built side by side.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        results = pool.map(lambda e: try_example(makebook, work, e[0], e[1][2]), enumerate(found))
+        for (name, line, _), (code, said) in zip(found, results):
+            if code == 0:
+                counts["built"] += 1
+            elif code == 1 and said:
+                counts["nothing to show"] += 1
+            else:
+                counts["failed"] += 1
+                failures.append(f"{name}:{line}: exit {code}")
     return counts, failures
 
 
