@@ -1099,6 +1099,15 @@ size_t FirstSectionStart(Converter& c) {
   return SIZE_MAX;
 }
 
+// A name cut at a word to room characters, when it is longer.
+std::string ShortenedName(size_t room, const std::string& whole) {
+  const std::u32string chars = Chars(whole);
+  if (chars.size() <= room) return whole;
+  std::string out;
+  for (char32_t ch : ShortenedAtWord(chars, room)) AppendUtf8(out, ch);
+  return out;
+}
+
 // The name of the section a heading starts, read once, as the menu shows
 // it: shortened to the room the menu gives each of the book's sections.
 const std::string& SectionName(Converter& c, cmark_node* heading) {
@@ -1109,11 +1118,7 @@ const std::string& SectionName(Converter& c, cmark_node* heading) {
 
 // A section's name as a reference to it gives it: as the menu shows it.
 std::string ReferenceName(const Converter& c, const std::string& whole) {
-  const std::u32string chars = Chars(whole);
-  if (chars.size() <= c.reference_room) return whole;
-  std::string out;
-  for (char32_t ch : ShortenedAtWord(chars, c.reference_room)) AppendUtf8(out, ch);
-  return out;
+  return ShortenedName(c.reference_room, whole);
 }
 
 bool IsSectionHeading(const Converter& c, cmark_node* n) {
@@ -1190,7 +1195,12 @@ void LayOutDocument(Converter& c, cmark_node* document, const Title& title) {
 void NameSections(Converter& c) {
   while (!c.sections.empty() && c.sections.back().first >= c.lines.size()) c.sections.pop_back();
   const size_t count = c.sections.size();
-  if (count > layout::kSectionNameMax) return;  // no book is made: the names are not shown
+  if (count > layout::kSectionNameMax) {
+    // No book is made, and the number of sections says why: the names are
+    // cut to what a section directive holds without a word about them.
+    for (PlannedSection& s : c.sections) s.name = ShortenedName(layout::kSectionNameRoom, s.name);
+    return;
+  }
   const size_t room = MenuNameRoom(count);
   for (PlannedSection& s : c.sections) {
     s.name = Fitted(

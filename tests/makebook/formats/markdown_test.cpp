@@ -397,9 +397,12 @@ TEST(MarkdownTest, FrontMatterLists) {
 
 // Three level-1 headings (so none is the title), one of level 3, then 57 of
 // level 2 from line 9 on, the 57th at line 121.
-std::string ManySections() {
+// Each name of a part followed by a word of so many letters.
+std::string ManySections(size_t word = 0) {
   std::string out = "# Title\n\n# One\n\n### Deep\n\n# Two\n\n";
-  for (int i = 1; i <= 57; ++i) out += "## Part " + std::to_string(i) + "\n\n";
+  for (int i = 1; i <= 57; ++i) {
+    out += "## Part " + std::to_string(i) + (word > 0 ? " " + std::string(word, 'x') : "") + "\n\n";
+  }
   return out;
 }
 
@@ -443,6 +446,12 @@ TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
         "Markdown has no headings)"}},
       {"too many sections, levels that would do",
        ManySections(),
+       {.sections_level = 2},
+       {"book:121: error: 57 headings of level 2 would make 57 sections, 1 over the limit of 56 "
+        "(the first one too many is here), so nothing is written; --sections-level N takes the "
+        "sections from another level: level 1 has 3 headings, level 3 has 1 heading"}},
+      {"too many sections with long names: only their number is told",
+       ManySections(40),
        {.sections_level = 2},
        {"book:121: error: 57 headings of level 2 would make 57 sections, 1 over the limit of 56 "
         "(the first one too many is here), so nothing is written; --sections-level N takes the "
