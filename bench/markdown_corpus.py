@@ -3,7 +3,8 @@
 in a table a document, how good a book it is:
 
   title     the book has a running title
-  line 1    the first section starts at line 1 (every line reachable from the menu)
+  line 1    the first section starts at line 1 (every line reachable from the menu),
+            or the book has no sections and so no menu
   blank     every section after the first follows an empty line
   names     every section name fits the menu's columns (40, 38 or 22)
   bytes     no control byte but CR LF in the text the book program writes
@@ -111,7 +112,7 @@ def judge(makebook, markdown_path, work):
     text = subprocess.run([str(program)], capture_output=True, check=True).stdout
     lines = text.split(b"\r\n")[2:]  # two empty lines come first
     row["title"] = bool(title.strip())
-    row["line 1"] = bool(sections) and sections[0][1] == 1
+    row["line 1"] = not sections or sections[0][1] == 1
     row["blank"] = all(start == 1 or (start - 2 < len(lines) and not lines[start - 2].strip())
                        for _, start in sections)
     row["names"] = all(len(name.rstrip()) <= menu_width(len(sections)) for name, _ in sections)
