@@ -25,6 +25,7 @@
 #include "makebook/source/transliterate.h"
 #include "makebook/source/utf8.h"
 #include "manuscript/layout.h"
+#include "manuscript/line_decoding.h"
 
 namespace makebook {
 namespace {
@@ -682,6 +683,36 @@ void EmitWrapped(Converter& c, const Cells& cells) {
 
 void LayOutBlocks(Converter& c, cmark_node* parent);
 
+// The columns a code line may take after the margin and the prefixes of
+// its lists and quotes: no more than search, file output and printing see
+// of a line (and the screen shows scrolled sideways).
+size_t CodeRoom(const Converter& c) {
+  constexpr size_t kLeast = 16;
+  size_t used = c.margin;
+  for (const Container& k : c.containers) used += k.rest.size();
+  return used + kLeast < manuscript::kLineTextMost ? manuscript::kLineTextMost - used : kLeast;
+}
+
+// A code line (its two columns of indent first) longer than room goes on
+// in further lines under it, at the same indent, so that no character is
+// beyond what the book shows of a line. A piece does not end in blanks,
+// which the line would lose: they begin the next one.
+std::vector<Cells> CodePieces(const Cells& line, size_t room) {
+  constexpr size_t kIndent = 2;
+  std::vector<Cells> out;
+  size_t at = 0;
+  while (at < line.size() || out.empty()) {
+    Cells piece = out.empty() ? Cells{} : Cells(kIndent, Cell{});
+    size_t take = std::min(room - piece.size(), line.size() - at);
+    while (at + take < line.size() && take > 1 && line[at + take - 1].ch == U' ') --take;
+    piece.insert(piece.end(), line.begin() + static_cast<std::ptrdiff_t>(at),
+                 line.begin() + static_cast<std::ptrdiff_t>(at + take));
+    out.push_back(std::move(piece));
+    at += take;
+  }
+  return out;
+}
+
 void LayOutCode(Converter& c, cmark_node* node) {
   std::string_view code = Literal(node);
   if (code.ends_with('\n')) code.remove_suffix(1);
@@ -710,7 +741,7 @@ void LayOutCode(Converter& c, cmark_node* node) {
     c.block_line = at++;
     AddText(c, expanded, Emphasis::kNone, c.block_line, cells);
     c.in_code_block = false;
-    EmitCells(c, cells);
+    for (const Cells& piece : CodePieces(cells, CodeRoom(c))) EmitCells(c, piece);
   }
 }
 

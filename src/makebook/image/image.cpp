@@ -5,13 +5,12 @@
 #include <string>
 
 #include "manuscript/layout.h"
+#include "manuscript/line_decoding.h"
 
 namespace makebook {
 namespace {
 
 namespace layout = manuscript::layout;
-
-constexpr size_t kLineTextMax = 255;
 
 Diagnostic ErrorAt(int line, std::string message) {
   return {Diagnostic::Kind::kError, line, 0, std::move(message)};
@@ -133,7 +132,7 @@ std::vector<Diagnostic> CheckLimits(const Book& book, const InputExtent& input) 
 void WarnAboutLongLines(const Book& book, bool each, std::vector<Diagnostic>& out) {
   std::vector<const StoredLine*> long_lines;
   for (const StoredLine& line : book.lines) {
-    if (line.text.size() > kLineTextMax) long_lines.push_back(&line);
+    if (line.text.size() > manuscript::kLineTextMost) long_lines.push_back(&line);
   }
   if (long_lines.empty()) return;
   if (!each && long_lines.size() > 1) {

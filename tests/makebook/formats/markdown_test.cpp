@@ -108,6 +108,31 @@ TEST(MarkdownTest, EveryLineFitsTheScreen) {
   }
 }
 
+// A code line goes on under itself where it would pass what the book shows
+// of a line; every character is kept, in order.
+TEST(MarkdownTest, LongCodeLinesGoOnUnderThemselves) {
+  const std::string a253(253, 'a');
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"fits", "```\n" + a253 + "\n```\n", {"  " + a253}},
+      {"one over", "```\n" + a253 + "b\n```\n", {"  " + a253, "  b"}},
+      {"blanks at the cut begin the next piece",
+       "```\n" + std::string(250, 'a') + "    b\n```\n",
+       {"  " + std::string(250, 'a'), "      b"}},
+      {"in a quote, less room",
+       "> ```\n> " + a253 + "\n> ```\n",
+       {"│   " + std::string(251, 'a'), "│   aa"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TextLines(c.markdown), c.lines);
+    EXPECT_TRUE(ConvertMessages(c.markdown).empty()) << ConvertMessages(c.markdown)[0];
+  }
+}
+
 // A block between two "---" lines is front matter only when it reads as
 // settings; otherwise it is Markdown, thematic breaks and all.
 TEST(MarkdownTest, FrontMatterOnlyWhenItReadsAsSettings) {
@@ -397,6 +422,17 @@ TEST(MarkdownTest, FrontMatterLists) {
 
 // Three level-1 headings (so none is the title), one of level 3, then 57 of
 // level 2 from line 9 on, the 57th at line 121.
+// A table of a header row and two rows of so many columns of "a".
+std::string WideTable(int columns) {
+  std::string row = "|";
+  std::string rule = "|";
+  for (int k = 0; k < columns; ++k) {
+    row += " a |";
+    rule += "---|";
+  }
+  return row + "\n" + rule + "\n" + row + "\n" + row + "\n";
+}
+
 // Each name of a part followed by a word of so many letters.
 std::string ManySections(size_t word = 0) {
   std::string out = "# Title\n\n# One\n\n### Deep\n\n# Two\n\n";
@@ -412,6 +448,10 @@ TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
       "a new page there)";
   const std::string one_tilde =
       ": warning: the reader will not see this \"~\": in a book \"~\" is " + unseen;
+  const auto decodes = [](int count) {
+    return ": warning: the line decodes to " + std::to_string(count) +
+           " characters; search, file output and printing see only the first 255";
+  };
   const auto tildes = [&](int count) {
     return ": warning: the reader will not see these " + std::to_string(count) +
            " \"~\": in a book \"~\" is " + unseen;
@@ -505,25 +545,16 @@ TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
        {},
        {}},
       {"strikethrough and a tilde fence are no text", "~~gone~~ x\n\n~~~\ncode\n~~~\n", {}, {}},
-      {"a code line too long to search, told at its line",
-       "x\n\n```\n" + std::string(300, 'a') + "\n```\n",
+      {"a table too wide to search, told once at its first line",
+       WideTable(70),
        {},
-       {"book:4: warning: the line decodes to 302 characters; search, file output and printing "
-        "see only the first 255"}},
-      {"many long code lines, told once at the first",
-       "```\nshort\n" + std::string(300, 'a') + "\n" + std::string(400, 'b') + "\n" +
-           std::string(300, 'c') + "\n```\n",
-       {},
-       {"book:3: warning: 3 lines decode to more than 255 characters, the first here to 302; "
+       {"book:1: warning: 6 lines decode to more than 255 characters, the first here to 281; "
         "search, file output and printing see only the first 255 of each; --verbose names every "
         "one"}},
-      {"many long code lines, verbose",
-       "```\n" + std::string(300, 'a') + "\n" + std::string(400, 'b') + "\n```\n",
+      {"verbose: each line told (the bold codes of the header count)",
+       "x\n\n" + WideTable(70).substr(0, 564),
        {.verbose = true},
-       {"book:2: warning: the line decodes to 302 characters; search, file output and printing "
-        "see only the first 255",
-        "book:3: warning: the line decodes to 402 characters; search, file output and printing "
-        "see only the first 255"}},
+       {"book:3" + decodes(281), "book:3" + decodes(421), "book:3" + decodes(281)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
