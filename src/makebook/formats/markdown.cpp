@@ -968,17 +968,25 @@ std::u32string Chars(std::string_view utf8) {
   return out;
 }
 
+// A name cut at a word to room characters, when it is longer.
+std::string ShortenedName(size_t room, const std::string& whole) {
+  const std::u32string chars = Chars(whole);
+  if (chars.size() <= room) return whole;
+  std::string out;
+  for (char32_t ch : ShortenedAtWord(chars, room)) AppendUtf8(out, ch);
+  return out;
+}
+
 // A title or name in the room it has, shortened at a word with one warning
 // at its line: what it is ("the heading") and the room it is shortened to
 // ("the 30 characters of the running title").
 std::string Fitted(Converter& c, const std::string& utf8, size_t room, int line,
                    std::string_view what, const std::string& where) {
-  const std::u32string chars = Chars(utf8);
-  if (chars.size() <= room) return utf8;
-  std::string out;
-  for (char32_t ch : ShortenedAtWord(chars, room)) AppendUtf8(out, ch);
+  const size_t length = Chars(utf8).size();
+  if (length <= room) return utf8;
+  const std::string out = ShortenedName(room, utf8);
   Warn(c, line,
-       std::string(what) + " is " + std::to_string(chars.size()) + " characters long, more than " +
+       std::string(what) + " is " + std::to_string(length) + " characters long, more than " +
            where + ": it is shortened to \"" + out + "\"");
   return out;
 }
@@ -1130,15 +1138,6 @@ size_t FirstSectionStart(Converter& c) {
   return SIZE_MAX;
 }
 
-// A name cut at a word to room characters, when it is longer.
-std::string ShortenedName(size_t room, const std::string& whole) {
-  const std::u32string chars = Chars(whole);
-  if (chars.size() <= room) return whole;
-  std::string out;
-  for (char32_t ch : ShortenedAtWord(chars, room)) AppendUtf8(out, ch);
-  return out;
-}
-
 // The name of the section a heading starts, read once, as the menu shows
 // it: shortened to the room the menu gives each of the book's sections.
 const std::string& SectionName(Converter& c, cmark_node* heading) {
@@ -1223,7 +1222,7 @@ void LayOutDocument(Converter& c, cmark_node* document, const Title& title) {
 // The section names in the room the menu gives them, now that their number
 // is known; a section that the layout stopped before holds no line and goes.
 // (Too many sections make no book, so their names are left as they are.)
-void NameSections(Converter& c) {
+void NameSections(Converter& c, bool verbose) {
   while (!c.sections.empty() && c.sections.back().first >= c.lines.size()) c.sections.pop_back();
   const size_t count = c.sections.size();
   if (count > layout::kSectionNameMax) {
@@ -1233,11 +1232,22 @@ void NameSections(Converter& c) {
     return;
   }
   const size_t room = MenuNameRoom(count);
+  const std::string where =
+      "the " + std::to_string(room) + " a menu of " + std::to_string(count) + " sections shows";
+  std::vector<PlannedSection*> too_long;
   for (PlannedSection& s : c.sections) {
-    s.name = Fitted(
-        c, s.name, room, s.line, s.what,
-        "the " + std::to_string(room) + " a menu of " + std::to_string(count) + " sections shows");
+    if (Chars(s.name).size() > room) too_long.push_back(&s);
   }
+  if (verbose || too_long.size() <= 1) {
+    for (PlannedSection* s : too_long) s->name = Fitted(c, s->name, room, s->line, s->what, where);
+    return;
+  }
+  // Many long names (the versions of a changelog) are one warning.
+  for (PlannedSection* s : too_long) s->name = ShortenedName(room, s->name);
+  Warn(c, too_long.front()->line,
+       Grouped(too_long.size()) + " section names are longer than " + where +
+           ": each is shortened at a word, the first here to \"" + too_long.front()->name +
+           "\"; --verbose names every one");
 }
 
 // ---- Settings -------------------------------------------------------------------
@@ -1442,7 +1452,7 @@ MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions&
   c.footnotes = Footnotes(document.get());
   IndexHeadings(c, document.get());
   LayOutDocument(c, document.get(), title);
-  NameSections(c);
+  NameSections(c, options.verbose);
   NoteLostTildes(c);
   RefuseUnshownScript(c);
   TellProblems(c.problems, options.verbose, c.diagnostics);

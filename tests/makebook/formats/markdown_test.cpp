@@ -371,6 +371,14 @@ TEST(MarkdownTest, LongTitlesAndNamesAreShortenedAtAWord) {
        "Three columns of names",
        {"book:129: warning: the heading is 31 characters long, more than the 22 a menu of 33 "
         "sections shows: it is shortened to \"Three columns of names\""}},
+      {"many long names are one warning",
+       "## " + long_name + " 1\n\nx\n\n## " + long_name + " 2\n\nx\n\n## " + long_name + " 3\n",
+       "",
+       "",
+       "Installing the program on a computer of",
+       {"book:1: warning: 3 section names are longer than the 40 a menu of 3 sections shows: each "
+        "is shortened at a word, the first here to \"Installing the program on a computer of\"; "
+        "--verbose names every one"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
