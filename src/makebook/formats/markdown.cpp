@@ -55,6 +55,13 @@ struct FrontMatter {
   size_t lines = 0;  // lines it takes, both "---" included; 0 when there is none
 };
 
+// Whether a setting is one of the book's directives; the others are text.
+bool IsDirective(const Setting& s) {
+  static const std::set<std::string> kDirectives = {"title",  "menu-title", "colours", "menu-style",
+                                                    "margin", "output",     "info"};
+  return kDirectives.contains(s.key);
+}
+
 std::string_view Strip(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
@@ -1199,7 +1206,30 @@ void StartSection(Converter& c, cmark_node* heading) {
   c.need_blank = true;
 }
 
-void LayOutDocument(Converter& c, cmark_node* document, const Title& title) {
+// The settings of the front matter that are no directive (an author, a
+// description, a date) are text of the document: a table at its start, as
+// GitHub shows them, the keys over their values (a list's items joined by
+// commas).
+void LayOutOtherSettings(Converter& c, const FrontMatter& fm) {
+  std::vector<std::vector<Cells>> rows(2);
+  for (const Setting& s : fm.settings) {
+    if (IsDirective(s)) continue;
+    if (rows[0].empty()) c.block_line = s.line;
+    std::string values;
+    for (const std::string& v : s.values) values += (values.empty() ? "" : ", ") + v;
+    rows[0].emplace_back();
+    AddText(c, s.key, Emphasis::kBold, s.line, rows[0].back());
+    rows[1].emplace_back();
+    AddText(c, values, Emphasis::kNone, s.line, rows[1].back());
+  }
+  if (rows[0].empty()) return;
+  if (c.need_blank) EmitBlank(c);
+  const std::vector<Align> aligns(rows[0].size(), Align::kLeft);
+  for (const Cells& line : DrawTable(rows, aligns, TextWidth(c))) EmitCells(c, line);
+  c.need_blank = true;
+}
+
+void LayOutDocument(Converter& c, cmark_node* document, const FrontMatter& fm, const Title& title) {
   cmark_node* first = cmark_node_first_child(document);
   c.text_start = c.title_end = c.lines.size();
   if (title.heading) {
@@ -1209,6 +1239,7 @@ void LayOutDocument(Converter& c, cmark_node* document, const Title& title) {
     c.title_end = c.lines.size();
     first = cmark_node_next(first);
   }
+  LayOutOtherSettings(c, fm);
   for (cmark_node* n = first; n && !c.over; n = cmark_node_next(n)) {
     if (IsSectionHeading(c, n)) {
       StartSection(c, n);
@@ -1256,8 +1287,6 @@ void NameSections(Converter& c, bool verbose) {
 // front matter sets no menu title; then the front matter's settings as the
 // directives of their names. Every text is shortened to the room it has.
 void EmitSettings(Converter& c, const FrontMatter& fm, const Title& title) {
-  static const std::set<std::string> kDirectives = {"title",  "menu-title", "colours", "menu-style",
-                                                    "margin", "output",     "info"};
   const bool has_menu_title = std::any_of(fm.settings.begin(), fm.settings.end(),
                                           [](const Setting& s) { return s.key == "menu-title"; });
   if (title.from != TitleFrom::kNone) {
@@ -1273,11 +1302,7 @@ void EmitSettings(Converter& c, const FrontMatter& fm, const Title& title) {
          title.line);
   }
   for (const Setting& s : fm.settings) {
-    if (!kDirectives.contains(s.key)) {
-      Warn(c, s.line, "the front matter setting \"" + s.key + "\" is not used");
-      continue;
-    }
-    if (s.key == "title") continue;
+    if (!IsDirective(s) || s.key == "title") continue;
     for (const std::string& v : s.values.empty() ? std::vector<std::string>{""} : s.values) {
       std::string arg = FieldChars(c, v);
       if (s.key == "menu-title") {
@@ -1451,7 +1476,7 @@ MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions&
       MenuNameRoom(PlannedSectionCount(c, title.heading ? cmark_node_next(first) : first));
   c.footnotes = Footnotes(document.get());
   IndexHeadings(c, document.get());
-  LayOutDocument(c, document.get(), title);
+  LayOutDocument(c, document.get(), fm, title);
   NameSections(c, options.verbose);
   NoteLostTildes(c);
   RefuseUnshownScript(c);

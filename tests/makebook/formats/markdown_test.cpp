@@ -158,6 +158,11 @@ TEST(MarkdownTest, FrontMatterOnlyWhenItReadsAsSettings) {
        {rule, "", "{b}title: Set and more{/b}", "text"}},
       {"list items without a key", "---\n- [x] a\n---\n", "", {rule, "", "[x] a", "", rule}},
       {"nothing between the lines", "---\n---\ntext\n", "", {rule, "", rule, "", "text"}},
+      {"other settings are a table at the start, after the title's heading",
+       "---\nauthor: Ann\ntags: [a, b]\n---\n# Head\n\ntext\n",
+       "Head",
+       {"{b}Head{/b}", "", "┌────────┬──────┐", "│ {b}author{/b} │ {b}tags{/b} │",
+        "├────────┼──────┤", "│ Ann    │ a, b │", "└────────┴──────┘", "", "text"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -508,10 +513,7 @@ TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
        "---\ncolours: 19\nmargin: 2\n---\nx\n",
        {},
        {"book:2: error: .colours takes a number from 0 to 18, not \"19\""}},
-      {"an unknown front matter setting",
-       "---\nauthor: me\n---\nx\n",
-       {},
-       {"book:2: warning: the front matter setting \"author\" is not used"}},
+      {"a front matter setting that is no directive is text", "---\nauthor: me\n---\nx\n", {}, {}},
       {"four menu titles",
        "---\nmenu-title: [a, b, c, d]\n---\nx\n",
        {},
