@@ -78,15 +78,108 @@ Cells Aligned(const Cells& text, size_t width, Align align) {
   return out;
 }
 
-// Narrows the widest columns, one column at a time, until the columns fit
-// in room or none is wider than a few columns.
-void Narrow(std::vector<size_t>& widths, size_t room) {
-  constexpr size_t kNarrowest = 3;
+using Rows = std::vector<std::vector<Cells>>;
+
+// Narrows the widest column that is wider than its floor, one column at a
+// time, until the columns fit in room or every column is at its floor.
+void Narrow(std::vector<size_t>& widths, const std::vector<size_t>& floors, size_t room) {
   while (std::accumulate(widths.begin(), widths.end(), size_t{0}) > room) {
-    auto widest = std::max_element(widths.begin(), widths.end());
-    if (*widest <= kNarrowest) return;
-    --*widest;
+    size_t widest = widths.size();
+    for (size_t k = 0; k < widths.size(); ++k) {
+      if (widths[k] > floors[k] && (widest == widths.size() || widths[k] > widths[widest])) {
+        widest = k;
+      }
+    }
+    if (widest == widths.size()) return;
+    --widths[widest];
   }
+}
+
+// Calls visit(column, length) for every word (run of cells that are
+// neither blanks nor breaks) of every cell of the rows.
+template <typename Visit>
+void ForEachWord(const Rows& rows, Visit visit) {
+  for (const auto& row : rows) {
+    for (size_t k = 0; k < row.size(); ++k) {
+      size_t length = 0;
+      for (const Cell& c : row[k]) {
+        if (IsBlank(c) || IsBreak(c)) {
+          if (length > 0) visit(k, length);
+          length = 0;
+        } else {
+          ++length;
+        }
+      }
+      if (length > 0) visit(k, length);
+    }
+  }
+}
+
+// The widths of the columns: each as wide as its widest cell; when that is
+// wider than width, the widest columns narrowed, first no further than
+// their longest word, then down to a few columns.
+std::vector<size_t> ColumnWidths(const Rows& rows, size_t columns, size_t width) {
+  constexpr size_t kNarrowest = 3;
+  std::vector<size_t> widths(columns, 1);
+  for (const auto& row : rows) {
+    for (size_t k = 0; k < row.size(); ++k) {
+      for (const Cells& line : Wrap(row[k], SIZE_MAX)) widths[k] = std::max(widths[k], line.size());
+    }
+  }
+  std::vector<size_t> longest_words(columns, 1);
+  ForEachWord(rows, [&](size_t k, size_t length) {
+    longest_words[k] = std::max(longest_words[k], length);
+  });
+  const size_t frame = 3 * columns + 1;
+  const size_t room = width > frame ? width - frame : 0;
+  Narrow(widths, longest_words, room);
+  Narrow(widths, std::vector<size_t>(columns, kNarrowest), room);
+  return widths;
+}
+
+// How many words of the rows are longer than their column, and so cut.
+size_t CutWords(const Rows& rows, const std::vector<size_t>& widths) {
+  size_t cut = 0;
+  ForEachWord(rows, [&](size_t k, size_t length) { cut += length > widths[k]; });
+  return cut;
+}
+
+bool Shows(const Cells& cells) {
+  return std::ranges::any_of(cells, [](const Cell& c) { return !IsBlank(c) && !IsBreak(c); });
+}
+
+bool RowShows(const std::vector<Cells>& row) {
+  return std::ranges::any_of(row, Shows);
+}
+
+// The rows of a table as a table of one column. With a header and a body
+// that shows something, a row of the table is a row of lines "Header:
+// value", one for each column whose cell shows something; otherwise every
+// cell that shows something is a row.
+Rows Stacked(const Rows& rows, bool header) {
+  const bool labelled =
+      header && rows.size() > 1 && std::any_of(rows.begin() + 1, rows.end(), RowShows);
+  Rows out;
+  for (size_t r = labelled ? 1 : 0; r < rows.size(); ++r) {
+    Cells lines;
+    for (size_t k = 0; k < rows[r].size(); ++k) {
+      const Cells& value = rows[r][k];
+      if (!Shows(value)) continue;
+      if (!labelled) {
+        out.push_back({value});
+        continue;
+      }
+      if (!lines.empty()) lines.push_back(Cell{U'\n'});
+      if (k < rows[0].size() && Shows(rows[0][k])) {
+        lines.insert(lines.end(), rows[0][k].begin(), rows[0][k].end());
+        lines.push_back(Cell{U':'});
+        lines.push_back(Cell{});
+      }
+      lines.insert(lines.end(), value.begin(), value.end());
+    }
+    if (!lines.empty()) out.push_back({std::move(lines)});
+  }
+  return out;
 }
 
 // A rule across the table: left, the line under each column, joints, right.
@@ -121,6 +214,32 @@ std::vector<Cells> RowLines(const std::vector<Cells>& row, const std::vector<siz
     }
     out.push_back(std::move(line));
   }
+  return out;
+}
+
+// How the rows of a drawn table are ruled off.
+struct Rules {
+  bool header = true;           // the first row from the others
+  bool rule_every_row = false;  // every row from the next, even of one line
+};
+
+// The table drawn at the widths: a row of lines for each row of cells.
+// Every row is ruled off when one of them (the header aside) takes more
+// than one line.
+std::vector<Cells> DrawnTable(const Rows& rows, const std::vector<Align>& aligns,
+                              const std::vector<size_t>& widths, Rules rules) {
+  std::vector<std::vector<Cells>> drawn;
+  bool tall = rules.rule_every_row;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    drawn.push_back(RowLines(rows[r], widths, aligns));
+    tall = tall || ((r > 0 || !rules.header) && drawn.back().size() > 1);
+  }
+  std::vector<Cells> out{Rule(widths, U'┌', U'┬', U'┐')};
+  for (size_t r = 0; r < drawn.size(); ++r) {
+    if (r > 0 && ((r == 1 && rules.header) || tall)) out.push_back(Rule(widths, U'├', U'┼', U'┤'));
+    out.insert(out.end(), drawn[r].begin(), drawn[r].end());
+  }
+  out.push_back(Rule(widths, U'└', U'┴', U'┘'));
   return out;
 }
 
@@ -179,31 +298,20 @@ std::string SourceLine(const Cells& cells) {
   return out;
 }
 
-std::vector<Cells> DrawTable(const std::vector<std::vector<Cells>>& rows,
-                             const std::vector<Align>& aligns, size_t width, bool header) {
+std::vector<Cells> DrawTable(const Rows& rows, const std::vector<Align>& aligns, size_t width,
+                             bool header) {
   size_t columns = aligns.size();
   for (const auto& row : rows) columns = std::max(columns, row.size());
-  std::vector<size_t> widths(columns, 1);
-  for (const auto& row : rows) {
-    for (size_t k = 0; k < row.size(); ++k) {
-      for (const Cells& line : Wrap(row[k], SIZE_MAX)) widths[k] = std::max(widths[k], line.size());
+  const std::vector<size_t> widths = ColumnWidths(rows, columns, width);
+  const size_t cut = columns > 1 ? CutWords(rows, widths) : 0;
+  if (cut > 0) {
+    const Rows stacked = Stacked(rows, header);
+    const std::vector<size_t> stacked_widths = ColumnWidths(stacked, 1, width);
+    if (CutWords(stacked, stacked_widths) < cut) {
+      return DrawnTable(stacked, {}, stacked_widths, {.header = false, .rule_every_row = true});
     }
   }
-  const size_t frame = 3 * columns + 1;
-  Narrow(widths, width > frame ? width - frame : 0);
-  std::vector<std::vector<Cells>> drawn;
-  bool tall = false;
-  for (size_t r = 0; r < rows.size(); ++r) {
-    drawn.push_back(RowLines(rows[r], widths, aligns));
-    tall = tall || ((r > 0 || !header) && drawn.back().size() > 1);
-  }
-  std::vector<Cells> out{Rule(widths, U'┌', U'┬', U'┐')};
-  for (size_t r = 0; r < drawn.size(); ++r) {
-    if (r > 0 && ((r == 1 && header) || tall)) out.push_back(Rule(widths, U'├', U'┼', U'┤'));
-    out.insert(out.end(), drawn[r].begin(), drawn[r].end());
-  }
-  out.push_back(Rule(widths, U'└', U'┴', U'┘'));
-  return out;
+  return DrawnTable(rows, aligns, widths, {.header = header, .rule_every_row = false});
 }
 
 }  // namespace makebook

@@ -39,9 +39,14 @@ enum class Align : uint8_t { kLeft, kCentre, kRight };
 // A table drawn with the single-line box characters of code page 437, at
 // most width columns wide where the cells allow: each column as wide as its
 // widest cell, the widest columns narrowed and their cells wrapped when the
-// table would be wider. The first row, when it is the header, is
-// ruled off from the others; when a row takes more than one line, every row
-// is ruled off. Rows with fewer cells than columns are filled with empty ones.
+// table would be wider (no further than their longest word when that is
+// enough). The first row, when it is the header, is ruled off from the
+// others; when a row takes more than one line, every row is ruled off. Rows
+// with fewer cells than columns are filled with empty ones. When the
+// narrowed columns would cut more words than one column would, the table is
+// drawn as one column instead, every row ruled off: a row for each row of
+// the body, its lines "Header: value" for the cells that show something, or
+// without a header (or a body), a row for each such cell.
 std::vector<Cells> DrawTable(const std::vector<std::vector<Cells>>& rows,
                              const std::vector<Align>& aligns, size_t width, bool header = true);
 

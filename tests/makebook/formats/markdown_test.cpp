@@ -698,6 +698,26 @@ TEST(MarkdownTest, RowsWiderThanABookDrawsReadAsText) {
   EXPECT_NE(built.source.find("│ c │ c │"), std::string::npos) << built.source;
 }
 
+// A table of more columns than the width has room for at their longest
+// words keeps every word whole.
+TEST(MarkdownTest, ATableOfManyColumnsCutsNoWord) {
+  const std::vector<std::string> words = {
+      "Abbreviation", "Bibliography",  "Cartographer", "Dramatically",
+      "Encyclopedia", "Fluorescence",  "Geographical", "Hypothetical",
+      "Illustration", "Jurisdiction",  "Kaleidoscope", "Lexicography",
+      "Metamorphose", "Neighbourhood", "Oceanography", "Photographer"};
+  std::string markdown = "|";
+  for (size_t k = 0; k < 8; ++k) markdown += " " + words[k] + " |";
+  markdown += "\n" + Repeated("|---", 8) + "|\n|";
+  for (size_t k = 8; k < 16; ++k) markdown += " " + words[k] + " |";
+  const std::vector<std::string> lines = TextLines(markdown + "\n");
+  for (const std::string& word : words) {
+    EXPECT_TRUE(std::ranges::any_of(lines, [&](const std::string& line) {
+      return line.find(word) != std::string::npos;
+    })) << word;
+  }
+}
+
 // The first part of a longer text ends where its blocks read as in the
 // whole.
 TEST(MarkdownTest, PartsOfALongerTextEndAtABlock) {
@@ -1082,6 +1102,99 @@ TEST(DrawTableTest, ColumnsFitTheirCellsOrTheWidth) {
       (std::vector<std::string>{"┌───┬───────────┐", "│ a │ b         │", "├───┼───────────┤",
                                 "│ 1 │ one two   │", "│   │ three     │", "├───┼───────────┤",
                                 "│ 2 │           │", "└───┴───────────┘"}));
+}
+
+// A table whose narrowed columns would cut more words than one column would
+// is laid out as one column, a row a row of the table (its lines "Header:
+// value") or, without a header, a row a cell; every row ruled off.
+TEST(DrawTableTest, TablesThatWouldCutWordsAreStacked) {
+  using makebook::Align;
+  const auto cells = [](std::u32string_view s) { return makebook::PlainCells(s); };
+  const auto bold = [](std::u32string_view s) {
+    return makebook::PlainCells(s, makebook::Emphasis::kBold);
+  };
+  const auto rule = [](std::string left, size_t width, std::string right) {
+    for (size_t k = 0; k < width; ++k) left += "─";
+    return left + right;
+  };
+  const std::u32string address = U"https://example.org/" + std::u32string(70, U'a');
+  const std::string address_utf8 = "https://example.org/" + std::string(70, 'a');
+  const struct {
+    const char* name;
+    std::vector<std::vector<Cells>> rows;
+    size_t width;
+    bool header;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a grid of seven faces without a header: a row a cell",
+       {{cells(U"Bartholomew Featherstone"), cells(U"Genevieve Applethwaite"),
+         cells(U"Maximiliana Oberholzer"), cells(U"Cornelius Wetherspoon"),
+         cells(U"Philippa Knightsbridge"), cells(U"Evangeline Marchbanks"),
+         cells(U"Theophilus Butterworth")}},
+       78,
+       false,
+       {"┌──────────────────────────┐", "│ Bartholomew Featherstone │",
+        "├──────────────────────────┤", "│ Genevieve Applethwaite   │",
+        "├──────────────────────────┤", "│ Maximiliana Oberholzer   │",
+        "├──────────────────────────┤", "│ Cornelius Wetherspoon    │",
+        "├──────────────────────────┤", "│ Philippa Knightsbridge   │",
+        "├──────────────────────────┤", "│ Evangeline Marchbanks    │",
+        "├──────────────────────────┤", "│ Theophilus Butterworth   │",
+        "└──────────────────────────┘"}},
+      {"many columns with a header: a line a column, an empty cell left out",
+       {{bold(U"Tool"), bold(U"Language"), bold(U"Maintainer"), bold(U"Licence"),
+         bold(U"Repository")},
+        {cells(U"Cartographer"), cells(U"Rust"),
+         cells(U"Evangeline Marchbanks and Theophilus Butterworth"), cells(U"Apache-2.0"),
+         cells(U"example.org/cartographer")},
+        {cells(U"Lighthouse"), cells(U""), cells(U"Philippa Knightsbridge"), cells(U"MIT"),
+         cells(U"example.org/lighthouse")}},
+       40,
+       true,
+       {"┌──────────────────────────────────────┐",
+        "│ {b}Tool{/b}: Cartographer                   │",
+        "│ {b}Language{/b}: Rust                       │",
+        "│ {b}Maintainer{/b}: Evangeline Marchbanks    │",
+        "│ and Theophilus Butterworth           │",
+        "│ {b}Licence{/b}: Apache-2.0                  │",
+        "│ {b}Repository{/b}: example.org/cartographer │",
+        "├──────────────────────────────────────┤",
+        "│ {b}Tool{/b}: Lighthouse                     │",
+        "│ {b}Maintainer{/b}: Philippa Knightsbridge   │",
+        "│ {b}Licence{/b}: MIT                         │",
+        "│ {b}Repository{/b}: example.org/lighthouse   │",
+        "└──────────────────────────────────────┘"}},
+      {"a header and no body: a row a header cell",
+       {{bold(U"Abbreviations"), bold(U"Bibliographies"), bold(U"Cartographers")}},
+       30,
+       true,
+       {"┌────────────────┐", "│ {b}Abbreviations{/b}  │", "├────────────────┤",
+        "│ {b}Bibliographies{/b} │", "├────────────────┤", "│ {b}Cartographers{/b}  │",
+        "└────────────────┘"}},
+      {"a word that no layout keeps whole: the grid stays",
+       {{bold(U"Name"), bold(U"Address")}, {cells(U"Ann"), cells(address)}},
+       78,
+       true,
+       {rule("┌", 6, "┬") + rule("", 69, "┐"),
+        "│ {b}Name{/b} │ {b}Address{/b}" + std::string(60, ' ') + " │",
+        rule("├", 6, "┼") + rule("", 69, "┤"), "│ Ann  │ " + address_utf8.substr(0, 67) + " │",
+        "│      │ " + address_utf8.substr(67) + std::string(44, ' ') + " │",
+        rule("└", 6, "┴") + rule("", 69, "┘")}},
+      {"columns narrowed no further than their longest word when that fits",
+       {{cells(U"Abbreviations"), cells(U"one two three four")}},
+       31,
+       false,
+       {"┌───────────────┬─────────────┐", "│ Abbreviations │ one two     │",
+        "│               │ three four  │", "└───────────────┴─────────────┘"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines;
+    for (const Cells& line : makebook::DrawTable(c.rows, {}, c.width, c.header)) {
+      lines.push_back(makebook::SourceLine(line));
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
 }
 
 TEST(TransliterationTest, ReplacementsHaveCodesAndNamesHaveFourDigitsOrMore) {
