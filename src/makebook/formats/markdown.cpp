@@ -356,30 +356,27 @@ void CountLetter(Converter& c, char32_t ch, bool shown, int line) {
   if (!shown) ++c.letters_unshown[ScriptOf(ch)];
 }
 
-void Push(Converter& c, Cells& out, char32_t ch, Emphasis e) {
-  if (ch == U' ' && &out == c.blank_dropped_in && out.size() == c.blank_dropped_at) {
-    c.blank_dropped_in = nullptr;
-    return;
-  }
-  out.push_back({ch, e});
-}
-
 // A character of Markdown line `line` as cells: itself, its nearest form,
 // "?" for a letter, a blank for a space; a symbol or an emoji without a
 // glyph is left out, and so is the blank after it where one stands before.
 void AddChar(Converter& c, char32_t ch, Emphasis e, int line, Cells& out) {
   if (ch == U'\t' || ch == U'\n') ch = U' ';
+  if (ch == U' ' && c.blank_dropped_in == &out && out.size() == c.blank_dropped_at) {
+    c.blank_dropped_in = nullptr;
+    return;
+  }
+  const size_t before = out.size();
   if (ch == U'~' && !IsDirectiveText(line)) ++c.lost_tildes[line];
   const CharKind kind = KindOf(ch);
   const std::optional<std::u32string> form = Shows(ch) ? std::u32string(1, ch) : NearestForm(ch);
   if (kind == CharKind::kLetter) CountLetter(c, ch, form.has_value(), line);
   if (form) {
-    for (char32_t r : *form) Push(c, out, r, e);
+    for (char32_t r : *form) out.push_back({r, e});
   } else if (kind == CharKind::kLetter || kind == CharKind::kNumber || ch == U'\uFFFD') {
     NoteUnshown(c, ProblemKind::kQuestionMark, ch, line);
-    Push(c, out, U'?', e);
+    out.push_back({U'?', e});
   } else if (kind == CharKind::kSpace) {
-    Push(c, out, U' ', e);
+    out.push_back({U' ', e});
   } else if (kind == CharKind::kOther) {
     NoteUnshown(c, ProblemKind::kLeftOut, ch, line);
     if (!c.in_code_block && (out.empty() || out.back().ch == U' ')) {
@@ -387,6 +384,9 @@ void AddChar(Converter& c, char32_t ch, Emphasis e, int line, Cells& out) {
       c.blank_dropped_at = out.size();
     }
   }  // a mark or a format character alone shows nothing
+  // Only a blank that comes next, in the same cells, goes with a character
+  // left out: once anything shows, none does.
+  if (out.size() != before) c.blank_dropped_in = nullptr;
 }
 
 // The text utf8 of Markdown line `line` (kShownText for a directive's
@@ -571,7 +571,7 @@ Emphasis EnterInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
       AddText(c, Literal(n), e, LineOf(c, n), out);
       return e;
     case CMARK_NODE_SOFTBREAK:
-      Push(c, out, U' ', e);
+      out.push_back({U' ', e});
       return e;
     case CMARK_NODE_LINEBREAK:
       out.push_back({U'\n', e});
@@ -627,6 +627,7 @@ void AddInlines(Converter& c, cmark_node* parent, Emphasis e, Cells& out) {
 Cells InlineCells(Converter& c, cmark_node* node, Emphasis e = Emphasis::kNone) {
   Cells out;
   AddInlines(c, node, e, out);
+  c.blank_dropped_in = nullptr;  // these cells end here
   return out;
 }
 
@@ -695,8 +696,7 @@ void LayOutBlocks(Converter& c, cmark_node* parent);
 // of a line (and the screen shows scrolled sideways).
 size_t CodeRoom(const Converter& c) {
   constexpr size_t kLeast = 16;
-  size_t used = c.margin;
-  for (const Container& k : c.containers) used += k.rest.size();
+  const size_t used = c.margin + PrefixWidth(c);
   return used + kLeast < manuscript::kLineTextMost ? manuscript::kLineTextMost - used : kLeast;
 }
 

@@ -829,6 +829,25 @@ TEST(MarkdownTest, ANameWithoutItsEmoji) {
       << stars.source;
 }
 
+// The blank after a character left out goes only with that character: the
+// next cell of a table, whatever its place in memory, keeps its blanks.
+TEST(MarkdownTest, TheBlankAfterACharacterLeftOutGoesOnlyWithIt) {
+  const struct {
+    const char* name;
+    std::string markdown;
+    std::string shown;
+  } cases[] = {
+      {"a cell after one that ends in an emoji", "| ab 🌍 | abc def |\n|---|---|\n", "abc def"},
+      {"a paragraph after one", "ab 🌍\n\nabc def\n", "abc def"},
+      {"the same text", "a 🌍 b\n", "a b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(ConvertMarkdown(c.markdown, {}).source.find(c.shown), std::string::npos)
+        << ConvertMarkdown(c.markdown, {}).source;
+  }
+}
+
 // A text mostly in a script that code page 437 has no glyphs for is no book:
 // one error names the script and its share; a few such letters in another
 // text are shown as "?".
