@@ -235,6 +235,7 @@ struct Converter {
   std::string introduction;     // the name of the text before the first section
   int introduction_line = 0;
   std::string_view introduction_what = "the title";
+  bool introduction_section = false;  // the text before the first section heading is one
   // The least the stored lines laid out so far can take; once it passes what
   // the book holds, laying out stops (over) at the Markdown line it reached.
   size_t stored_floor = 0;
@@ -516,6 +517,7 @@ bool NamesAnchor(cmark_node* link) {
 }
 
 const std::string& SectionName(Converter& c, cmark_node* heading);
+std::string ReferenceName(const Converter& c, const std::string& whole);
 
 // Whether a link is all the text of its paragraph, as the entries of a table
 // of contents are.
@@ -548,9 +550,12 @@ void AddSectionReference(Converter& c, cmark_node* link, Emphasis e, Cells& out)
     NoteProblem(c.problems, ProblemKind::kUnknownAnchor, {line, column, "#" + quoted});
     return;
   }
+  // A heading before the first section heading lies in the section of the
+  // text before it, when that text is one, or in the first section.
   cmark_node* section = target->second;
-  if (section == nullptr || section == c.current_section || StandsAlone(link)) return;
-  const std::string& name = SectionName(c, section);
+  if (section == c.current_section || StandsAlone(link)) return;
+  if (section == nullptr && !c.introduction_section) return;
+  const std::string name = section ? SectionName(c, section) : ReferenceName(c, c.introduction);
   if (HeadingAnchor(name) == HeadingAnchor(PlainText(link))) return;
   AddText(c, " (see section " + name + ")", e, kHeadingName, out);
 }
@@ -1095,6 +1100,7 @@ size_t FirstSectionStart(Converter& c) {
   if (c.lines.size() == c.text_start) return c.lines.size();
   if (only_title || full) return c.text_start;
   c.sections.push_back({c.text_start, c.introduction, c.introduction_line, c.introduction_what});
+  c.introduction_section = true;
   return SIZE_MAX;
 }
 
@@ -1102,16 +1108,17 @@ size_t FirstSectionStart(Converter& c) {
 // it: shortened to the room the menu gives each of the book's sections.
 const std::string& SectionName(Converter& c, cmark_node* heading) {
   const auto [at, first_time] = c.section_names.try_emplace(heading);
-  if (first_time) {
-    const std::string whole = FieldChars(c, PlainText(heading), kHeadingName);
-    const std::u32string chars = Chars(whole);
-    if (chars.size() <= c.reference_room) {
-      at->second = whole;
-    } else {
-      for (char32_t ch : ShortenedAtWord(chars, c.reference_room)) AppendUtf8(at->second, ch);
-    }
-  }
+  if (first_time) at->second = ReferenceName(c, FieldChars(c, PlainText(heading), kHeadingName));
   return at->second;
+}
+
+// A section's name as a reference to it gives it: as the menu shows it.
+std::string ReferenceName(const Converter& c, const std::string& whole) {
+  const std::u32string chars = Chars(whole);
+  if (chars.size() <= c.reference_room) return whole;
+  std::string out;
+  for (char32_t ch : ShortenedAtWord(chars, c.reference_room)) AppendUtf8(out, ch);
+  return out;
 }
 
 bool IsSectionHeading(const Converter& c, cmark_node* n) {
@@ -1455,6 +1462,7 @@ MarkdownCompilation CompileMarkdown(std::string_view markdown, const MarkdownOpt
       });
     }
     diagnostics.insert(diagnostics.end(), limits.begin(), limits.end());
+    WarnAboutLongLines(parsed.book, options.verbose, diagnostics);
   }
   std::stable_sort(diagnostics.begin(), diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });

@@ -127,13 +127,30 @@ std::vector<Diagnostic> CheckLimits(const Book& book, const InputExtent& input) 
   CheckCount(out, book.sections, "sections", layout::kSectionNameMax);
   CheckCount(out, book.menu_titles, "menu titles", layout::kMenuTitleMax);
   CheckCount(out, book.info_lines, "information lines", layout::kInfoLineMax);
+  return out;
+}
+
+void WarnAboutLongLines(const Book& book, bool each, std::vector<Diagnostic>& out) {
+  std::vector<const StoredLine*> long_lines;
   for (const StoredLine& line : book.lines) {
-    if (line.text.size() <= kLineTextMax) continue;
-    out.push_back({Diagnostic::Kind::kWarning, line.source_line, 0,
-                   "the line decodes to " + Grouped(line.text.size()) +
+    if (line.text.size() > kLineTextMax) long_lines.push_back(&line);
+  }
+  if (long_lines.empty()) return;
+  if (!each && long_lines.size() > 1) {
+    const StoredLine& first = *long_lines.front();
+    out.push_back({Diagnostic::Kind::kWarning, first.source_line, 0,
+                   Grouped(long_lines.size()) +
+                       " lines decode to more than 255 characters, the first here to " +
+                       Grouped(first.text.size()) +
+                       "; search, file output and printing see only the first 255 of each; "
+                       "--verbose names every one"});
+    return;
+  }
+  for (const StoredLine* line : long_lines) {
+    out.push_back({Diagnostic::Kind::kWarning, line->source_line, 0,
+                   "the line decodes to " + Grouped(line->text.size()) +
                        " characters; search, file output and printing see only the first 255"});
   }
-  return out;
 }
 
 std::vector<Diagnostic> SectionCountError(const Book& book) {
@@ -188,6 +205,7 @@ Compilation CompileBook(std::string_view source, const SourceOptions& options,
   if (!parse_errors) {
     std::vector<Diagnostic> limits = CheckLimits(parsed.book, input);
     result.diagnostics.insert(result.diagnostics.end(), limits.begin(), limits.end());
+    WarnAboutLongLines(parsed.book, true, result.diagnostics);
   }
   std::stable_sort(result.diagnostics.begin(), result.diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });

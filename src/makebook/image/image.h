@@ -26,9 +26,14 @@ struct InputExtent {
 // over the limit the book is (how far at least, for a part of its input)
 // and names the source line where it is passed; where the text passes the
 // limit in a section after the first, at that section's line, so that the
-// author knows where to split. A line that decodes to more than 255
-// characters gets a warning.
+// author knows where to split.
 std::vector<Diagnostic> CheckLimits(const Book& book, const InputExtent& input = {});
+
+// The warnings about the lines that decode to more than 255 characters,
+// which search, file output and printing see only in part: one a line, or,
+// not each, one at the first that counts them (for a text with many, such
+// as a Markdown of long code lines).
+void WarnAboutLongLines(const Book& book, bool each, std::vector<Diagnostic>& out);
 
 // The error CheckLimits gives for a book of more sections than it may have
 // (none within the limit), for a caller that tells it in its own words.

@@ -496,6 +496,25 @@ TEST(MarkdownTest, ErrorsNameTheMarkdownLine) {
        {},
        {}},
       {"strikethrough and a tilde fence are no text", "~~gone~~ x\n\n~~~\ncode\n~~~\n", {}, {}},
+      {"a code line too long to search, told at its line",
+       "x\n\n```\n" + std::string(300, 'a') + "\n```\n",
+       {},
+       {"book:4: warning: the line decodes to 302 characters; search, file output and printing "
+        "see only the first 255"}},
+      {"many long code lines, told once at the first",
+       "```\nshort\n" + std::string(300, 'a') + "\n" + std::string(400, 'b') + "\n" +
+           std::string(300, 'c') + "\n```\n",
+       {},
+       {"book:3: warning: 3 lines decode to more than 255 characters, the first here to 302; "
+        "search, file output and printing see only the first 255 of each; --verbose names every "
+        "one"}},
+      {"many long code lines, verbose",
+       "```\n" + std::string(300, 'a') + "\n" + std::string(400, 'b') + "\n```\n",
+       {.verbose = true},
+       {"book:2: warning: the line decodes to 302 characters; search, file output and printing "
+        "see only the first 255",
+        "book:3: warning: the line decodes to 402 characters; search, file output and printing "
+        "see only the first 255"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
