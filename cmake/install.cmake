@@ -31,13 +31,14 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 # The dependencies are those of the libraries the programs link, as
 # dpkg-shlibdeps finds them (libc6, libstdc++6, libtinfo6, the cmark-gfm
 # libraries that makebook reads Markdown with, libxml2, whose HTML parser
-# reads the HTML in Markdown, and libutf8proc2, with which it takes accents
-# off letters). libcups.so.2 is not
-# linked: the viewer loads it the first time it prints through CUPS, so
-# dpkg-shlibdeps does not see it. Without it the viewer still runs, sends
-# text to files and prints on a BOOK_PRINTER device; a CUPS printer is then
-# "not ready" on the bottom row. So libcups2 is recommended (libcups2t64
-# where the library took that name), not required.
+# reads the HTML in Markdown, libutf8proc2, with which it takes accents off
+# letters, and libicu72, which writes the other Latin letters in ASCII and
+# tells a letter's script). libcups.so.2 is not linked: the viewer loads it
+# the first time it prints through CUPS, so dpkg-shlibdeps does not see it.
+# Without it the viewer still runs, sends text to files and prints on a
+# BOOK_PRINTER device; a CUPS printer is then "not ready" on the bottom row.
+# So libcups2 is recommended (libcups2t64 where the library took that name),
+# not required.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2 | libcups2t64")
 include(CPack)

@@ -219,8 +219,9 @@ struct Converter {
   const Cells* blank_dropped_in = nullptr;
   size_t blank_dropped_at = 0;
   bool in_code_block = false;
-  size_t letters = 0;                                  // of the text, code blocks left out
-  std::map<std::string_view, size_t> letters_unshown;  // of them, by script
+  size_t letters = 0;                             // of the text, code blocks left out
+  std::map<std::string, size_t> letters_unshown;  // of them, by script
+  const LatinToAscii latin_to_ascii;              // opened once for the conversion
   size_t width = kScreenText;
   int margin = 0;
   std::vector<Container> containers;
@@ -298,12 +299,16 @@ bool AllShow(std::u32string_view text) {
 
 // What shows in the place of a character that does not show as itself: its
 // plain form from the typographic tables, else the letters it is made of
-// without their accents ("ř" gives "r"); nullopt when neither shows.
-std::optional<std::u32string> NearestForm(char32_t ch) {
+// without their accents ("ř" gives "r"), else a Latin letter in ASCII ("Ł"
+// gives "L", and so does "Ǿ", whose "Ø" without the accent does not show);
+// nullopt when none shows.
+std::optional<std::u32string> NearestForm(const Converter& c, char32_t ch) {
   for (const auto replacement : {Transliteration(ch), ControlGlyphReplacement(ch)}) {
     if (replacement && AllShow(*replacement)) return std::u32string(*replacement);
   }
   std::u32string base = WithoutMarks(ch);
+  if (!base.empty() && AllShow(base)) return base;
+  base = c.latin_to_ascii.Of(ch);
   if (!base.empty() && AllShow(base)) return base;
   return std::nullopt;
 }
@@ -368,7 +373,7 @@ void AddChar(Converter& c, char32_t ch, Emphasis e, int line, Cells& out) {
   const size_t before = out.size();
   if (ch == U'~' && !IsDirectiveText(line)) ++c.lost_tildes[line];
   const CharKind kind = KindOf(ch);
-  const std::optional<std::u32string> form = Shows(ch) ? std::u32string(1, ch) : NearestForm(ch);
+  const std::optional<std::u32string> form = Shows(ch) ? std::u32string(1, ch) : NearestForm(c, ch);
   if (kind == CharKind::kLetter) CountLetter(c, ch, form.has_value(), line);
   if (form) {
     for (char32_t r : *form) out.push_back({r, e});
@@ -1356,7 +1361,7 @@ void NoteLostTildes(Converter& c) {
 
 // "Chinese", "Chinese and Korean", "Chinese, Korean and Greek": the scripts
 // with the most letters first.
-std::string ScriptNames(const std::map<std::string_view, size_t>& letters) {
+std::string ScriptNames(const std::map<std::string, size_t>& letters) {
   std::vector<std::pair<size_t, std::string_view>> by_count;
   for (const auto& [script, n] : letters) by_count.emplace_back(n, script);
   std::stable_sort(by_count.begin(), by_count.end(),

@@ -1,9 +1,13 @@
 #include "makebook/formats/unicode_text.h"
 
+#include <unicode/uscript.h>
+#include <unicode/utf16.h>
+#include <unicode/utrans.h>
 #include <utf8proc.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 
@@ -15,41 +19,6 @@ namespace {
 struct FreeDeleter {
   void operator()(utf8proc_uint8_t* p) const { std::free(p); }
 };
-
-// The Unicode blocks of the scripts that documents are written in, by their
-// first character; a letter belongs to the last block that starts at or
-// before it and ends after it.
-struct ScriptBlock {
-  char32_t first;
-  char32_t last;
-  std::string_view script;
-};
-
-constexpr std::array<ScriptBlock, 45> kScriptBlocks = {{
-    {0x0000, 0x024F, "Latin"},     {0x0370, 0x03FF, "Greek"},      {0x0400, 0x052F, "Cyrillic"},
-    {0x0530, 0x058F, "Armenian"},  {0x0590, 0x05FF, "Hebrew"},     {0x0600, 0x06FF, "Arabic"},
-    {0x0700, 0x074F, "Syriac"},    {0x0750, 0x077F, "Arabic"},     {0x0780, 0x07BF, "Thaana"},
-    {0x08A0, 0x08FF, "Arabic"},    {0x0900, 0x097F, "Devanagari"}, {0x0980, 0x09FF, "Bengali"},
-    {0x0A00, 0x0A7F, "Gurmukhi"},  {0x0A80, 0x0AFF, "Gujarati"},   {0x0B00, 0x0B7F, "Oriya"},
-    {0x0B80, 0x0BFF, "Tamil"},     {0x0C00, 0x0C7F, "Telugu"},     {0x0C80, 0x0CFF, "Kannada"},
-    {0x0D00, 0x0D7F, "Malayalam"}, {0x0D80, 0x0DFF, "Sinhala"},    {0x0E00, 0x0E7F, "Thai"},
-    {0x0E80, 0x0EFF, "Lao"},       {0x0F00, 0x0FFF, "Tibetan"},    {0x1000, 0x109F, "Myanmar"},
-    {0x10A0, 0x10FF, "Georgian"},  {0x1100, 0x11FF, "Korean"},     {0x1200, 0x139F, "Ethiopic"},
-    {0x13A0, 0x13FF, "Cherokee"},  {0x1780, 0x17FF, "Khmer"},      {0x1800, 0x18AF, "Mongolian"},
-    {0x1C80, 0x1C8F, "Cyrillic"},  {0x1E00, 0x1EFF, "Latin"},      {0x1F00, 0x1FFF, "Greek"},
-    {0x2C60, 0x2C7F, "Latin"},     {0x2DE0, 0x2DFF, "Cyrillic"},   {0x3040, 0x30FF, "Japanese"},
-    {0x3100, 0x312F, "Chinese"},   {0x3130, 0x318F, "Korean"},     {0x3400, 0x4DBF, "Chinese"},
-    {0x4E00, 0x9FFF, "Chinese"},   {0xA640, 0xA69F, "Cyrillic"},   {0xA720, 0xA7FF, "Latin"},
-    {0xAC00, 0xD7AF, "Korean"},    {0xF900, 0xFAFF, "Chinese"},    {0x20000, 0x3FFFF, "Chinese"},
-}};
-
-constexpr bool Sorted() {
-  for (size_t i = 1; i < kScriptBlocks.size(); ++i) {
-    if (kScriptBlocks[i - 1].last >= kScriptBlocks[i].first) return false;
-  }
-  return true;
-}
-static_assert(Sorted(), "the blocks are looked up by halves");
 
 utf8proc_category_t CategoryOf(char32_t ch) {
   return utf8proc_category(static_cast<utf8proc_int32_t>(ch));
@@ -89,6 +58,36 @@ std::u32string WithoutMarks(char32_t ch) {
   return out == std::u32string(1, ch) ? std::u32string() : out;
 }
 
+LatinToAscii::LatinToAscii() {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<void, Closer> opened(
+      utrans_openU(u"Latin-ASCII", -1, UTRANS_FORWARD, nullptr, 0, nullptr, &status));
+  if (U_SUCCESS(status)) transliterator_ = std::move(opened);
+}
+
+void LatinToAscii::Closer::operator()(void* transliterator) const {
+  utrans_close(static_cast<UTransliterator*>(transliterator));
+}
+
+std::u32string LatinToAscii::Of(char32_t letter) const {
+  UErrorCode status = U_ZERO_ERROR;
+  const auto code = static_cast<UChar32>(letter);
+  if (!transliterator_ || uscript_getScript(code, &status) != USCRIPT_LATIN) return {};
+  std::array<UChar, 16> text{};  // room for what ICU writes a letter with
+  int32_t length = 0;
+  UBool too_long = false;
+  U16_APPEND(text.data(), length, static_cast<int32_t>(text.size()), code, too_long);
+  int32_t limit = length;
+  utrans_transUChars(static_cast<const UTransliterator*>(transliterator_.get()), text.data(),
+                     &length, static_cast<int32_t>(text.size()), 0, &limit, &status);
+  if (too_long || U_FAILURE(status) || length <= 0) return {};
+  const std::u32string out(text.begin(), text.begin() + length);
+  const bool plain = std::all_of(out.begin(), out.end(), [](char32_t ch) {
+    return ch < 0x80 && std::isalnum(static_cast<unsigned char>(ch));
+  });
+  return plain ? out : std::u32string();
+}
+
 CharKind KindOf(char32_t ch) {
   switch (CategoryOf(ch)) {
     case UTF8PROC_CATEGORY_LU:
@@ -115,11 +114,39 @@ CharKind KindOf(char32_t ch) {
   }
 }
 
-std::string_view ScriptOf(char32_t letter) {
-  const auto* it = std::upper_bound(kScriptBlocks.begin(), kScriptBlocks.end(), letter,
-                                    [](char32_t ch, const ScriptBlock& b) { return ch < b.first; });
-  if (it == kScriptBlocks.begin() || letter > (it - 1)->last) return "another script";
-  return (it - 1)->script;
+std::string ScriptOf(char32_t letter) {
+  UErrorCode status = U_ZERO_ERROR;
+  UScriptCode script = uscript_getScript(static_cast<UChar32>(letter), &status);
+  if (script == USCRIPT_COMMON || script == USCRIPT_INHERITED) {
+    // A letter that some scripts share ("ー" of Hiragana and Katakana) is
+    // counted with the first of them.
+    std::array<UScriptCode, 32> shared{};
+    const int32_t n = uscript_getScriptExtensions(static_cast<UChar32>(letter), shared.data(),
+                                                  static_cast<int32_t>(shared.size()), &status);
+    if (U_SUCCESS(status) && n > 0) script = shared[0];
+  }
+  if (U_FAILURE(status)) return "another script";
+  switch (script) {
+    case USCRIPT_HAN:
+    case USCRIPT_BOPOMOFO:
+      return "Chinese";
+    case USCRIPT_HANGUL:
+      return "Korean";
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_KATAKANA_OR_HIRAGANA:
+      return "Japanese";
+    case USCRIPT_COMMON:
+    case USCRIPT_INHERITED:
+    case USCRIPT_UNKNOWN:
+      return "another script";
+    default:
+      break;
+  }
+  const char* name = uscript_getName(script);
+  std::string out = name ? name : "another script";
+  std::replace(out.begin(), out.end(), '_', ' ');  // "Canadian_Aboriginal"
+  return out;
 }
 
 std::string HeadingAnchor(std::string_view utf8) {

@@ -1,8 +1,10 @@
-// What Unicode says about the characters of a Markdown text, as utf8proc
-// knows it: the composed form of a text, a letter without its accents, the
-// kind and script of a character, and the anchor GitHub gives a heading.
+// What Unicode says about the characters of a Markdown text, as utf8proc and
+// ICU know it: the composed form of a text, a letter without its accents or
+// in ASCII, the kind and script of a character, and the anchor GitHub gives
+// a heading.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,27 @@ std::u32string ComposedText(std::string_view utf8);
 // "Ł", whose stroke is no mark, and "Ж" give "").
 std::u32string WithoutMarks(char32_t ch);
 
+// ICU's transliterator from Latin to ASCII, open while this lives: opening
+// it reads ICU's rules, which is too slow to do for every letter, so a
+// conversion opens one.
+class LatinToAscii {
+ public:
+  LatinToAscii();
+
+  // The ASCII letters and digits that ICU writes a Latin letter with, for
+  // the letters whose strokes or ligatures no decomposition takes off: "Ł"
+  // gives "L", "Œ" "OE", "Þ" "TH". Empty for a letter of another script
+  // ("Ж"), for one that has no such form, and when ICU could not open its
+  // transliterator.
+  std::u32string Of(char32_t letter) const;
+
+ private:
+  struct Closer {
+    void operator()(void* transliterator) const;
+  };
+  std::unique_ptr<void, Closer> transliterator_;  // ICU's UTransliterator, or null
+};
+
 enum class CharKind : unsigned char {
   kLetter,     // a letter of any script
   kNumber,     // a digit or another number
@@ -29,9 +52,10 @@ enum class CharKind : unsigned char {
 CharKind KindOf(char32_t ch);
 
 // The script of a letter as a reader names it: "Latin", "Greek", "Cyrillic",
-// "Chinese", "Korean", "Japanese", "Arabic", ...; "another script" for one
-// without a name here.
-std::string_view ScriptOf(char32_t letter);
+// "Chinese", "Korean", "Japanese", "Arabic", ... (ICU's names, but for the
+// Chinese, Japanese and Korean scripts); "another script" for a letter that
+// Unicode gives no script of its own.
+std::string ScriptOf(char32_t letter);
 
 // The anchor that GitHub gives a heading of this text, as a link "#anchor"
 // names it: lower-case, letters, digits, "-" and "_" kept, every space a

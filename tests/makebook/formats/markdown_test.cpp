@@ -755,6 +755,16 @@ TEST(MarkdownTest, CharactersWithoutAGlyph) {
        {},
        {"Dvorák, Simon, Nguyen, Zoë and Ångström"},
        {}},
+      {"letters that code page 437 has stay, though ICU writes them otherwise",
+       "Æsop, æther and Straße\n",
+       {},
+       {"Æsop, æther and Straße"},
+       {}},
+      {"strokes and ligatures in ASCII",
+       "Łukasz, Øresund, søster, Đorđe, ħelu, Œuvre, Þór and Ǿ\n",
+       {},
+       {"Lukasz, Oresund, soster, Dorde, helu, OEuvre, THór and O"},
+       {}},
       {"an accent written after its letter",
        "Cafe\u0301 and cafe\u030c\n",
        {},
@@ -786,11 +796,11 @@ TEST(MarkdownTest, CharactersWithoutAGlyph) {
        {"book:1:8: warning: \"☃\" (U+2603)" + left_out}},
       {"a control character", "a\x07z\n", {}, {"az"}, {"book:1:2: warning: (U+0007)" + left_out}},
       {"letters without a plain form",
-       "Łódź, Øresund and the word Шерлок in a text of other words\n",
+       "Əli, Łódź and the word Шерлок in a text of other words\n",
        {},
-       {"?ódz, ?resund and the word ?????? in a text of other words"},
-       {"book:1:1: warning: 8 characters have no glyph in code page 437 and are shown as \"?\", "
-        "the first here: \"Ł\" (U+0141); --verbose names every one"}},
+       {"?li, Lódz and the word ?????? in a text of other words"},
+       {"book:1:1: warning: 7 characters have no glyph in code page 437 and are shown as \"?\", "
+        "the first here: \"Ə\" (U+018F); --verbose names every one"}},
       {"bytes that are not UTF-8",
        "a\xFFz\n",
        {},
@@ -815,6 +825,8 @@ TEST(MarkdownTest, ANameWithoutItsEmoji) {
   EXPECT_NE(built.source.find(".title Snow\n"), std::string::npos) << built.source;
   EXPECT_NE(built.source.find("\nA snowman and a heart and \"quotes\".\n"), std::string::npos)
       << built.source;
+  // Letters whose strokes are no accents are written in ASCII, not as "?".
+  EXPECT_NE(built.source.find("\nDrawn by Lukasz Duza.\n"), std::string::npos) << built.source;
   EXPECT_FALSE(built.compilation.block.empty());
   // A section's name and its bold line are one place, wherever else the
   // character stands first.
@@ -870,6 +882,10 @@ TEST(MarkdownTest, ATextInAnotherScriptIsRefused) {
        {"book: error: 100 % of the letters of the text (11 of 11) are Cyrillic and Chinese "
         "letters, which code page 437 has no glyphs for; a book would show each as \"?\", so none "
         "is made"}},
+      {"Japanese, its long-vowel mark too",
+       "# メニュー\n\nコーヒーとケーキ。\n",
+       {"book: error: 100 % of the letters of the text (12 of 12) are Japanese letters, which "
+        "code page 437 has no glyphs for; a book would show each as \"?\", so none is made"}},
       {"a Chinese word in an English text",
        "The word 你好 means hello.\n",
        {"book:1:10: warning: 2 characters have no glyph in code page 437 and are shown as \"?\", "
