@@ -65,9 +65,13 @@ class BrowserText(html.parser.HTMLParser):
 
 
 def words(text):
-    """Lower-case words of Latin letters and digits, accents taken off."""
+    """Lower-case words of Latin letters and digits, accents and strokes taken
+    off (glibc's iconv writes "Đuza" as "Duza", as the book does)."""
     plain = unicodedata.normalize("NFKD", text)
     plain = "".join(c for c in plain if not unicodedata.combining(c))
+    plain = subprocess.run(["iconv", "-f", "UTF-8", "-t", "ASCII//TRANSLIT"], input=plain,
+                           capture_output=True, text=True, check=True,
+                           env={**os.environ, "LC_ALL": "C.UTF-8"}).stdout
     return re.findall(r"[a-z0-9]+", plain.lower())
 
 
