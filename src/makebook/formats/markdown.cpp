@@ -601,15 +601,34 @@ Emphasis EnterInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
   }
 }
 
-// On the way out of an inline node, whose own emphasis is e.
-void LeaveInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
+// Whether the cells from start on show nothing but blanks.
+bool ShowNothing(const Cells& cells, size_t start) {
+  return std::all_of(cells.begin() + static_cast<std::ptrdiff_t>(start), cells.end(),
+                     [](const Cell& cell) { return cell.ch == U' ' || cell.ch == U'\n'; });
+}
+
+// A link whose text shows nothing in the book (only emoji, say) shows its
+// title instead, as a pointer shows it in a browser; with no title it is
+// left out, note and all.
+void EndLink(Converter& c, cmark_node* link, Emphasis e, Cells& out, size_t start) {
+  if (ShowNothing(out, start)) {
+    const std::string_view title = cmark_node_get_title(link) ? cmark_node_get_title(link) : "";
+    if (Strip(title).empty()) return;
+    AddText(c, title, NamesAnchor(link) ? e : Emphasis::kUnderline, LineOf(c, link), out);
+  }
+  if (NamesAnchor(link)) {
+    AddSectionReference(c, link, e, out);
+  } else {
+    AddNote(c, link, e, out);
+  }
+}
+
+// On the way out of an inline node, whose own emphasis is e and whose cells
+// begin at start.
+void LeaveInline(Converter& c, cmark_node* n, Emphasis e, Cells& out, size_t start) {
   switch (cmark_node_get_type(n)) {
     case CMARK_NODE_LINK:
-      if (NamesAnchor(n)) {
-        AddSectionReference(c, n, e, out);
-      } else {
-        AddNote(c, n, e, out);
-      }
+      EndLink(c, n, e, out, start);
       return;
     case CMARK_NODE_IMAGE:
       out.push_back({U']', e});
@@ -621,11 +640,17 @@ void LeaveInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
 
 void AddInlines(Converter& c, cmark_node* parent, Emphasis e, Cells& out) {
   std::vector<Emphasis> emphasis{e};  // of the nodes entered, the innermost last
+  std::vector<size_t> starts;         // where their cells begin
   WalkUnder(
-      parent, [&](cmark_node* n) { emphasis.push_back(EnterInline(c, n, emphasis.back(), out)); },
+      parent,
+      [&](cmark_node* n) {
+        starts.push_back(out.size());
+        emphasis.push_back(EnterInline(c, n, emphasis.back(), out));
+      },
       [&](cmark_node* n) {
         emphasis.pop_back();
-        LeaveInline(c, n, emphasis.back(), out);
+        LeaveInline(c, n, emphasis.back(), out, starts.back());
+        starts.pop_back();
       });
 }
 

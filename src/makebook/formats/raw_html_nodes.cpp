@@ -285,6 +285,7 @@ void MakeCodeSpans(cmark_node* wrapper, bool html_text) {
 }
 
 void EndLink(cmark_node* link, const std::string& title) {
+  if (!IsBlank(title)) cmark_node_set_title(link, title.c_str());
   if (ShowsText(link)) return;
   if (IsBlank(title)) return Unwrap(link);
   Append(link, NewText(title));

@@ -161,6 +161,14 @@ TEST(RawHtmlTest, TagsAmongTheTextKeepTheTextBetweenThem) {
       {"a link that shows nothing shows its title",
        "see <a href=\"https://v.example\" title=\"the video\"><img src=\"v.png\"></a>\n",
        {"see {u}the video{/u}[1]", "", "[1] https://v.example"}},
+      {"a link of only emoji shows its title; without one it is left out, note and all",
+       "a <a href=\"https://d.example\" title=\"Docs\">📖</a> and "
+       "<a href=\"https://e.example\">🎨</a> [🌍](https://w.example \"World\") "
+       "[💻](https://c.example)\n",
+       {"a {u}Docs{/u}[1] and {u}World{/u}[2]", "", "[1] https://d.example",
+        "[2] https://w.example"},
+       {"book:1:44: warning: 4 characters have no glyph in code page 437 and are left out, the "
+        "first here: \"📖\" (U+1F4D6); --verbose names every one"}},
       {"a code element keeps the links in it",
        "<code>a [b](https://b.example)</code>\n",
        {"{u}a b{/u}[1]", "", "[1] https://b.example"}},
