@@ -192,13 +192,21 @@ Cells Rule(const std::vector<size_t>& widths, char32_t left, char32_t joint, cha
   return out;
 }
 
+// A cell's lines at a width, without the empty ones at its end (a line
+// break whose text after it was left out).
+std::vector<Cells> CellLines(const Cells& cell, size_t width) {
+  std::vector<Cells> lines = Wrap(cell, width);
+  while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
 // The lines of one row: each cell wrapped to its column, side by side.
 std::vector<Cells> RowLines(const std::vector<Cells>& row, const std::vector<size_t>& widths,
                             const std::vector<Align>& aligns) {
   std::vector<std::vector<Cells>> wrapped;
   size_t height = 1;
   for (size_t k = 0; k < widths.size(); ++k) {
-    wrapped.push_back(Wrap(k < row.size() ? row[k] : Cells{}, widths[k]));
+    wrapped.push_back(CellLines(k < row.size() ? row[k] : Cells{}, widths[k]));
     height = std::max(height, wrapped.back().size());
   }
   std::vector<Cells> out;

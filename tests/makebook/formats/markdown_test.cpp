@@ -1137,6 +1137,9 @@ TEST(DrawTableTest, ColumnsFitTheirCellsOrTheWidth) {
       (std::vector<std::string>{"┌───┬───────────┐", "│ a │ b         │", "├───┼───────────┤",
                                 "│ 1 │ one two   │", "│   │ three     │", "├───┼───────────┤",
                                 "│ 2 │           │", "└───┴───────────┘"}));
+  // A line break at the end of a cell (its text after it left out) adds no line.
+  EXPECT_EQ(draw({{cells(U"h")}, {cells(U"a\n")}, {cells(U"b\n\n")}}, {Align::kLeft}, 78),
+            (std::vector<std::string>{"┌───┐", "│ h │", "├───┤", "│ a │", "│ b │", "└───┘"}));
 }
 
 // A table whose narrowed columns would cut more words than one column would
