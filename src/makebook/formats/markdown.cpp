@@ -1282,7 +1282,6 @@ void LayOutDocument(Converter& c, cmark_node* document, const FrontMatter& fm, c
 
 // The section names in the room the menu gives them, now that their number
 // is known; a section that the layout stopped before holds no line and goes.
-// (Too many sections make no book, so their names are left as they are.)
 void NameSections(Converter& c, bool verbose) {
   while (!c.sections.empty() && c.sections.back().first >= c.lines.size()) c.sections.pop_back();
   const size_t count = c.sections.size();
