@@ -610,17 +610,22 @@ bool ShowNothing(const Cells& cells, size_t start) {
 // A link whose text shows nothing in the book (only emoji, say) shows its
 // title instead, as a pointer shows it in a browser; with no title it is
 // left out, note and all.
+// Blanks at the end of a link's text stand after its note, in the text's
+// emphasis: "[Docs ](x)and" reads "Docs[1] and".
 void EndLink(Converter& c, cmark_node* link, Emphasis e, Cells& out, size_t start) {
   if (ShowNothing(out, start)) {
     const std::string_view title = cmark_node_get_title(link) ? cmark_node_get_title(link) : "";
     if (Strip(title).empty()) return;
     AddText(c, title, NamesAnchor(link) ? e : Emphasis::kUnderline, LineOf(c, link), out);
   }
+  size_t blanks = 0;
+  for (; out.size() > start && out.back().ch == U' '; out.pop_back()) ++blanks;
   if (NamesAnchor(link)) {
     AddSectionReference(c, link, e, out);
   } else {
     AddNote(c, link, e, out);
   }
+  out.insert(out.end(), blanks, Cell{U' ', e});
 }
 
 // On the way out of an inline node, whose own emphasis is e and whose cells
