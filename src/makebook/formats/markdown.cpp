@@ -219,6 +219,7 @@ struct Converter {
   const Cells* blank_dropped_in = nullptr;
   size_t blank_dropped_at = 0;
   bool in_code_block = false;
+  bool in_code_span = false;
   size_t letters = 0;                             // of the text, code blocks left out
   std::map<std::string, size_t> letters_unshown;  // of them, by script
   const LatinToAscii latin_to_ascii;              // opened once for the conversion
@@ -370,6 +371,9 @@ void AddChar(Converter& c, char32_t ch, Emphasis e, int line, Cells& out) {
     c.blank_dropped_in = nullptr;
     return;
   }
+  // A run of blanks in text is one, as a browser shows it; code keeps its own.
+  const bool in_code = c.in_code_block || c.in_code_span;
+  if (ch == U' ' && !in_code && !out.empty() && out.back().ch == U' ') return;
   const size_t before = out.size();
   if (ch == U'~' && !IsDirectiveText(line)) ++c.lost_tildes[line];
   const CharKind kind = KindOf(ch);
@@ -576,13 +580,15 @@ Emphasis EnterInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
       AddText(c, Literal(n), e, LineOf(c, n), out);
       return e;
     case CMARK_NODE_SOFTBREAK:
-      out.push_back({U' ', e});
+      AddChar(c, U' ', e, LineOf(c, n), out);
       return e;
     case CMARK_NODE_LINEBREAK:
       out.push_back({U'\n', e});
       return e;
     case CMARK_NODE_CODE:
+      c.in_code_span = true;
       AddText(c, Literal(n), Emphasis::kUnderline, LineOf(c, n), out);
+      c.in_code_span = false;
       return e;
     case CMARK_NODE_FOOTNOTE_REFERENCE:
       AddFootnoteMark(c, n, e, out);
@@ -610,22 +616,23 @@ bool ShowNothing(const Cells& cells, size_t start) {
 // A link whose text shows nothing in the book (only emoji, say) shows its
 // title instead, as a pointer shows it in a browser; with no title it is
 // left out, note and all.
-// Blanks at the end of a link's text stand after its note, in the text's
-// emphasis: "[Docs ](x)and" reads "Docs[1] and".
+// Blanks at the start and end of a link's text are the text's around it,
+// the one at the end after its note: "[ Docs ](x)and" reads "Docs[1] and".
 void EndLink(Converter& c, cmark_node* link, Emphasis e, Cells& out, size_t start) {
   if (ShowNothing(out, start)) {
     const std::string_view title = cmark_node_get_title(link) ? cmark_node_get_title(link) : "";
     if (Strip(title).empty()) return;
     AddText(c, title, NamesAnchor(link) ? e : Emphasis::kUnderline, LineOf(c, link), out);
   }
-  size_t blanks = 0;
-  for (; out.size() > start && out.back().ch == U' '; out.pop_back()) ++blanks;
+  for (size_t i = start; i < out.size() && out[i].ch == U' '; ++i) out[i].emphasis = e;
+  const bool blank_after = out.size() > start && out.back().ch == U' ';
+  while (out.size() > start && out.back().ch == U' ') out.pop_back();
   if (NamesAnchor(link)) {
     AddSectionReference(c, link, e, out);
   } else {
     AddNote(c, link, e, out);
   }
-  out.insert(out.end(), blanks, Cell{U' ', e});
+  if (blank_after) out.push_back({U' ', e});
 }
 
 // On the way out of an inline node, whose own emphasis is e and whose cells

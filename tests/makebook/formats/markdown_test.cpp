@@ -841,9 +841,10 @@ TEST(MarkdownTest, ANameWithoutItsEmoji) {
       << stars.source;
 }
 
-// The blank after a character left out goes only with that character: the
-// next cell of a table, whatever its place in memory, keeps its blanks.
-TEST(MarkdownTest, TheBlankAfterACharacterLeftOutGoesOnlyWithIt) {
+// Blanks in text are one, as a browser shows them, code aside; the blank
+// after a character left out goes only with that character: the next cell
+// of a table, whatever its place in memory, keeps its blanks.
+TEST(MarkdownTest, BlanksInTextAreOneAndGoOnlyWithACharacterLeftOut) {
   const struct {
     const char* name;
     std::string markdown;
@@ -852,6 +853,10 @@ TEST(MarkdownTest, TheBlankAfterACharacterLeftOutGoesOnlyWithIt) {
       {"a cell after one that ends in an emoji", "| ab 🌍 | abc def |\n|---|---|\n", "abc def"},
       {"a paragraph after one", "ab 🌍\n\nabc def\n", "abc def"},
       {"the same text", "a 🌍 b\n", "a b"},
+      {"a run of blanks", "a    b\n", "\na b\n"},
+      {"a code span keeps its blanks", "a `x  y` b\n", "a {u}x  y{/u} b"},
+      {"a code block keeps its blanks", "```\nx   y\n```\n", "  x   y"},
+      {"a link's blanks around it", "a [ b ](https://b.example) c\n", "a {u}b{/u}[1] c"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

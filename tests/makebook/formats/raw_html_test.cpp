@@ -68,12 +68,6 @@ TEST(RawHtmlTest, BlocksShowTheirText) {
        "<a href=\"https://example.org/x?a=1&amp;b=2\">site</a></p>\n",
        {"{b}S{/b} {i}i{/i} {u}c d{/u} {u}Ctrl{/u} {u}site{/u}[1]", "",
         "[1] https://example.org/x?a=1&b=2"}},
-      {"blanks at the end of a link's text stand after its note",
-       "<a href=\"https://a.example\">\n  <img alt=\"A\">\n</a>\n<a "
-       "href=\"https://b.example\">B</a> "
-       "[C ](https://c.example)and\n",
-       {"{u}A{/u}[1] {u}B{/u}[2] {u}C{/u}[3] and", "", "[1] https://a.example",
-        "[2] https://b.example", "[3] https://c.example"}},
       {"a code element keeps the links in it",
        "<p><code>run  <a href=\"https://x.example\">x</a> now</code></p>\n",
        {"{u}run x{/u}[1]{u} now{/u}", "", "[1] https://x.example"}},
@@ -175,6 +169,12 @@ TEST(RawHtmlTest, TagsAmongTheTextKeepTheTextBetweenThem) {
         "[2] https://w.example"},
        {"book:1:44: warning: 4 characters have no glyph in code page 437 and are left out, the "
         "first here: \"📖\" (U+1F4D6); --verbose names every one"}},
+      {"blanks at the end of a link's text stand after its note",
+       "x <a href=\"https://a.example\">\n  <img alt=\"A\">\n</a>\n<a "
+       "href=\"https://b.example\">B</a> "
+       "[C ](https://c.example)and\n",
+       {"x {u}A{/u}[1] {u}B{/u}[2] {u}C{/u}[3] and", "", "[1] https://a.example",
+        "[2] https://b.example", "[3] https://c.example"}},
       {"a code element keeps the links in it",
        "<code>a [b](https://b.example)</code>\n",
        {"{u}a b{/u}[1]", "", "[1] https://b.example"}},
