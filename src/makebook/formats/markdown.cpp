@@ -250,8 +250,9 @@ struct Converter {
   size_t stored_floor = 0;
   bool over = false;
   int stopped_at = 0;
-  cmark_node* current_section = nullptr;             // the heading of the section being laid out
-  std::map<std::string, cmark_node*> anchors;        // of every heading: its section's heading
+  cmark_node* current_section = nullptr;       // the heading of the section being laid out
+  std::map<std::string, cmark_node*> anchors;  // of every heading: its section's heading
+  std::map<cmark_node*, std::vector<std::string>> html_anchors;  // names HTML gives headings
   std::map<cmark_node*, std::string> section_names;  // of the section headings, once read
   std::vector<cmark_node*> footnotes;                // the definitions, by their numbers
   std::map<cmark_node*, size_t> footnote_notes;      // a footnote's place in notes
@@ -531,15 +532,24 @@ bool NamesAnchor(cmark_node* link) {
 const std::string& SectionName(Converter& c, cmark_node* heading);
 std::string ReferenceName(const Converter& c, const std::string& whole);
 
-// Whether a link is all the text of its paragraph, as the entries of a table
-// of contents are.
+// Whether a link is all the text of its line (between line breaks) in its
+// paragraph or table cell, as the entries of a table of contents are.
 bool StandsAlone(cmark_node* link) {
-  cmark_node* paragraph = cmark_node_parent(link);
-  if (cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH) return false;
-  for (cmark_node* n = cmark_node_first_child(paragraph); n; n = cmark_node_next(n)) {
-    if (n != link && !(cmark_node_get_type(n) == CMARK_NODE_TEXT && Strip(Literal(n)).empty())) {
-      return false;
-    }
+  cmark_node* parent = cmark_node_parent(link);
+  if (cmark_node_get_type(parent) != CMARK_NODE_PARAGRAPH && TypeName(parent) != "table_cell") {
+    return false;
+  }
+  const auto blank = [](cmark_node* n) {
+    return cmark_node_get_type(n) == CMARK_NODE_TEXT && Strip(Literal(n)).empty();
+  };
+  const auto line_end = [](cmark_node* n) {
+    return !n || cmark_node_get_type(n) == CMARK_NODE_LINEBREAK;
+  };
+  for (cmark_node* n = cmark_node_previous(link); !line_end(n); n = cmark_node_previous(n)) {
+    if (!blank(n)) return false;
+  }
+  for (cmark_node* n = cmark_node_next(link); !line_end(n); n = cmark_node_next(n)) {
+    if (!blank(n)) return false;
   }
   return true;
 }
@@ -1206,8 +1216,8 @@ bool IsSectionHeading(const Converter& c, cmark_node* n) {
 }
 
 // The anchor of every heading, as GitHub gives them (a repeated one gets
-// "-1", "-2", ...), with the heading of the section it lies in (nullptr
-// before the first section).
+// "-1", "-2", ...), and the names HTML anchors give it, with the heading of
+// the section it lies in (nullptr before the first section).
 void IndexHeadings(Converter& c, cmark_node* document) {
   std::map<std::string, int> repeats;
   cmark_node* section = nullptr;
@@ -1220,6 +1230,10 @@ void IndexHeadings(Converter& c, cmark_node* document) {
         std::string anchor = base;
         while (c.anchors.contains(anchor)) anchor = base + "-" + std::to_string(++repeats[base]);
         c.anchors.emplace(anchor, section);
+        const auto names = c.html_anchors.find(n);
+        if (names == c.html_anchors.end()) return;
+        for (const std::string& name : names->second)
+          c.anchors.emplace(HeadingAnchor(name), section);
       },
       [](cmark_node*) {});
 }
@@ -1499,6 +1513,7 @@ MarkdownSource ConvertMarkdown(std::string_view markdown, const MarkdownOptions&
   const std::vector<std::string_view> parsed_lines = SplitLines(narrow.text);
   c.source_lines = parsed_lines;
   const auto document = Parse(narrow.text);
+  c.html_anchors = HeadingAnchorNames(document.get());
   ReplaceRawHtml(document.get(), c.diagnostics);
   c.margin = MarginOf(fm);
   c.width = options.width > 0 ? static_cast<size_t>(options.width)

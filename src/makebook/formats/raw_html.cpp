@@ -223,4 +223,62 @@ void ReplaceRawHtml(cmark_node* document, std::vector<Diagnostic>& diagnostics) 
   raw_html::Replace(diagnostics, document);
 }
 
+namespace raw_html {
+namespace {
+
+// The anchors of a block of the document that may be only anchors: an HTML
+// block, or a paragraph of tags among blanks (<a id="name"></a> alone on
+// its line is one). Any other block shows text.
+Anchors AnchorsOfBlock(cmark_node* block) {
+  if (TypeOf(block) == CMARK_NODE_HTML_BLOCK) return AnchorsOf(Literal(block));
+  Anchors out{{}, TypeOf(block) != CMARK_NODE_PARAGRAPH};
+  for (cmark_node* k = cmark_node_first_child(block); k && !out.shows_text;
+       k = cmark_node_next(k)) {
+    if (TypeOf(k) == CMARK_NODE_HTML_INLINE) {
+      const std::vector<std::string> names = AnchorsOf(Literal(k)).names;
+      out.names.insert(out.names.end(), names.begin(), names.end());
+    } else {
+      out.shows_text = TypeOf(k) != CMARK_NODE_SOFTBREAK &&
+                       !(TypeOf(k) == CMARK_NODE_TEXT && IsBlank(Literal(k)));
+    }
+  }
+  return out;
+}
+
+// The names of the anchors among the inlines of a heading.
+std::vector<std::string> AnchorsInside(cmark_node* heading) {
+  std::vector<std::string> out;
+  for (cmark_node* k = cmark_node_first_child(heading); k; k = cmark_node_next(k)) {
+    if (TypeOf(k) != CMARK_NODE_HTML_INLINE) continue;
+    const std::vector<std::string> names = AnchorsOf(Literal(k)).names;
+    out.insert(out.end(), names.begin(), names.end());
+  }
+  return out;
+}
+
+}  // namespace
+}  // namespace raw_html
+
+std::map<cmark_node*, std::vector<std::string>> HeadingAnchorNames(cmark_node* document) {
+  std::map<cmark_node*, std::vector<std::string>> out;
+  std::vector<std::string> before;  // of the blocks of only anchors since the last other block
+  for (cmark_node* n = cmark_node_first_child(document); n; n = cmark_node_next(n)) {
+    if (raw_html::TypeOf(n) == CMARK_NODE_HEADING) {
+      std::vector<std::string> names = std::move(before);
+      const std::vector<std::string> inside = raw_html::AnchorsInside(n);
+      names.insert(names.end(), inside.begin(), inside.end());
+      if (!names.empty()) out[n] = std::move(names);
+      before.clear();
+      continue;
+    }
+    raw_html::Anchors anchors = raw_html::AnchorsOfBlock(n);
+    if (anchors.shows_text) {
+      before.clear();
+    } else {
+      before.insert(before.end(), anchors.names.begin(), anchors.names.end());
+    }
+  }
+  return out;
+}
+
 }  // namespace makebook

@@ -6,6 +6,8 @@
 // docs/book-format.md ("HTML in Markdown") gives the rules.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "makebook/source/diagnostics.h"
@@ -22,5 +24,11 @@ namespace makebook {
 // and has no text to stand for it (a video, a frame) gets a warning at its
 // Markdown line.
 void ReplaceRawHtml(cmark_node* document, std::vector<Diagnostic>& diagnostics);
+
+// The names that HTML anchors give the headings of a parsed document, read
+// before its raw HTML is replaced: an anchor such as <a id="name"></a> in a
+// heading, or in HTML blocks that show no text just before a heading, is a
+// name of that heading, which a link "#name" points to.
+std::map<cmark_node*, std::vector<std::string>> HeadingAnchorNames(cmark_node* document);
 
 }  // namespace makebook

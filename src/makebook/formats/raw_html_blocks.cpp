@@ -523,4 +523,29 @@ std::string StartTagAttribute(std::string_view html, std::string_view name, cons
   return e ? Attribute(e, attribute) : "";
 }
 
+Anchors AnchorsOf(std::string_view html) {
+  Anchors out;
+  const HtmlDoc doc = ParseHtml(html);
+  const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  // Every node, depth first and without recursion (HTML may nest deep).
+  for (const xmlNode* n = root; n;) {
+    if (n->type == XML_ELEMENT_NODE) {
+      for (const char* attribute : {"id", "name"}) {
+        if (std::string name = Attribute(n, attribute); !name.empty()) {
+          out.names.push_back(std::move(name));
+        }
+      }
+    } else if (n->type == XML_TEXT_NODE && !IsBlank(TextOf(n))) {
+      out.shows_text = true;
+    }
+    if (n->children) {
+      n = n->children;
+      continue;
+    }
+    while (n != root && !n->next) n = n->parent;
+    n = n == root ? nullptr : n->next;
+  }
+  return out;
+}
+
 }  // namespace makebook::raw_html

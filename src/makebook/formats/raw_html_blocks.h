@@ -21,4 +21,12 @@ void ReplaceHtmlBlock(cmark_node* html, std::vector<Diagnostic>& diagnostics);
 // (entities decoded); empty when it has none.
 std::string StartTagAttribute(std::string_view tag, std::string_view name, const char* attribute);
 
+// The names that the elements of an HTML text give their places (their "id"
+// and "name", which links "#name" point to), and whether it shows any text.
+struct Anchors {
+  std::vector<std::string> names;
+  bool shows_text = false;
+};
+Anchors AnchorsOf(std::string_view html);
+
 }  // namespace makebook::raw_html
