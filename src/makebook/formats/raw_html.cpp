@@ -226,33 +226,29 @@ void ReplaceRawHtml(cmark_node* document, std::vector<Diagnostic>& diagnostics) 
 namespace raw_html {
 namespace {
 
-// The anchors of a block of the document that may be only anchors: an HTML
-// block, or a paragraph of tags among blanks (<a id="name"></a> alone on
-// its line is one). Any other block shows text.
-Anchors AnchorsOfBlock(cmark_node* block) {
-  if (TypeOf(block) == CMARK_NODE_HTML_BLOCK) return AnchorsOf(Literal(block));
-  Anchors out{{}, TypeOf(block) != CMARK_NODE_PARAGRAPH};
-  for (cmark_node* k = cmark_node_first_child(block); k && !out.shows_text;
-       k = cmark_node_next(k)) {
+// The anchors among the inlines of a node, which shows text when anything
+// but tags, blanks and soft breaks stands among them.
+Anchors AnchorsAmongInlines(cmark_node* parent) {
+  Anchors out;
+  for (cmark_node* k = cmark_node_first_child(parent); k; k = cmark_node_next(k)) {
     if (TypeOf(k) == CMARK_NODE_HTML_INLINE) {
       const std::vector<std::string> names = AnchorsOf(Literal(k)).names;
       out.names.insert(out.names.end(), names.begin(), names.end());
-    } else {
-      out.shows_text = TypeOf(k) != CMARK_NODE_SOFTBREAK &&
-                       !(TypeOf(k) == CMARK_NODE_TEXT && IsBlank(Literal(k)));
+    } else if (TypeOf(k) != CMARK_NODE_SOFTBREAK &&
+               !(TypeOf(k) == CMARK_NODE_TEXT && IsBlank(Literal(k)))) {
+      out.shows_text = true;
     }
   }
   return out;
 }
 
-// The names of the anchors among the inlines of a heading.
-std::vector<std::string> AnchorsInside(cmark_node* heading) {
-  std::vector<std::string> out;
-  for (cmark_node* k = cmark_node_first_child(heading); k; k = cmark_node_next(k)) {
-    if (TypeOf(k) != CMARK_NODE_HTML_INLINE) continue;
-    const std::vector<std::string> names = AnchorsOf(Literal(k)).names;
-    out.insert(out.end(), names.begin(), names.end());
-  }
+// The anchors of a block of the document that may be only anchors: an HTML
+// block, or a paragraph of tags among blanks (<a id="name"></a> alone on
+// its line is one). Any other block shows text.
+Anchors AnchorsOfBlock(cmark_node* block) {
+  if (TypeOf(block) == CMARK_NODE_HTML_BLOCK) return AnchorsOf(Literal(block));
+  Anchors out = AnchorsAmongInlines(block);
+  out.shows_text = out.shows_text || TypeOf(block) != CMARK_NODE_PARAGRAPH;
   return out;
 }
 
@@ -265,7 +261,7 @@ std::map<cmark_node*, std::vector<std::string>> HeadingAnchorNames(cmark_node* d
   for (cmark_node* n = cmark_node_first_child(document); n; n = cmark_node_next(n)) {
     if (raw_html::TypeOf(n) == CMARK_NODE_HEADING) {
       std::vector<std::string> names = std::move(before);
-      const std::vector<std::string> inside = raw_html::AnchorsInside(n);
+      const std::vector<std::string> inside = raw_html::AnchorsAmongInlines(n).names;
       names.insert(names.end(), inside.begin(), inside.end());
       if (!names.empty()) out[n] = std::move(names);
       before.clear();
