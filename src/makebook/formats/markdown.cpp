@@ -964,14 +964,23 @@ void LayOutQuote(Converter& c, cmark_node* quote) {
   c.containers.pop_back();
 }
 
+// A paragraph of nothing but characters left out (an emoji alone) is no
+// paragraph: it takes no lines, blank ones neither.
+void LayOutParagraph(Converter& c, cmark_node* paragraph) {
+  if (cmark_node_get_start_line(paragraph) > 0) c.block_line = cmark_node_get_start_line(paragraph);
+  const Cells cells = InlineCells(c, paragraph);
+  if (ShowNothing(cells, 0)) return;
+  StartBlock(c, paragraph);
+  EmitWrapped(c, cells);
+  EndBlock(c);
+}
+
 void LayOutBlock(Converter& c, cmark_node* node) {
   const cmark_node_type type = cmark_node_get_type(node);
   if (type == CMARK_NODE_FOOTNOTE_DEFINITION) return;  // laid out where it is referred to
+  if (type == CMARK_NODE_PARAGRAPH) return LayOutParagraph(c, node);
   StartBlock(c, node);
   switch (type) {
-    case CMARK_NODE_PARAGRAPH:
-      EmitWrapped(c, InlineCells(c, node));
-      break;
     case CMARK_NODE_HEADING:
       LayOutHeading(c, node);
       return;

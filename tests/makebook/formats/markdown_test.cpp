@@ -854,6 +854,7 @@ TEST(MarkdownTest, BlanksInTextAreOneAndGoOnlyWithACharacterLeftOut) {
       {"a paragraph after one", "ab 🌍\n\nabc def\n", "abc def"},
       {"the same text", "a 🌍 b\n", "a b"},
       {"a run of blanks", "a    b\n", "\na b\n"},
+      {"a paragraph of only an emoji takes no lines", "a\n\n👋\n\nb\n", "\na\n\nb\n"},
       {"a code span keeps its blanks", "a `x  y` b\n", "a {u}x  y{/u} b"},
       {"a code block keeps its blanks", "```\nx   y\n```\n", "  x   y"},
       {"a link's blanks around it", "a [ b ](https://b.example) c\n", "a {u}b{/u}[1] c"},
