@@ -324,11 +324,7 @@ int ColumnOf(Converter& c, int line, char32_t ch, size_t k) {
   if (first_time) {
     const std::string_view text = c.source_lines[static_cast<size_t>(line) - 1];
     int column = 0;
-    for (size_t i = 0; i < text.size();) {
-      const Utf8Char u = DecodeUtf8(text, i);
-      at->second[u.length == 0 ? U'\uFFFD' : u.code_point].push_back(++column);
-      i += std::max<size_t>(u.length, 1);
-    }
+    ForEachUtf8Char(text, [&](char32_t seen) { at->second[seen].push_back(++column); });
   }
   const auto columns = at->second.find(ch);
   return columns != at->second.end() && k < columns->second.size() ? columns->second[k] : 0;
@@ -1026,19 +1022,9 @@ std::string FieldChars(Converter& c, const std::string& utf8, int line = kShownT
   return std::string(Strip(out));
 }
 
-std::u32string Chars(std::string_view utf8) {
-  std::u32string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const Utf8Char u = DecodeUtf8(utf8, i);
-    out.push_back(u.length == 0 ? U'\uFFFD' : u.code_point);
-    i += std::max<size_t>(u.length, 1);
-  }
-  return out;
-}
-
 // A name cut at a word to room characters, when it is longer.
 std::string ShortenedName(size_t room, const std::string& whole) {
-  const std::u32string chars = Chars(whole);
+  const std::u32string chars = Utf8Chars(whole);
   if (chars.size() <= room) return whole;
   std::string out;
   for (char32_t ch : ShortenedAtWord(chars, room)) AppendUtf8(out, ch);
@@ -1050,7 +1036,7 @@ std::string ShortenedName(size_t room, const std::string& whole) {
 // ("the 30 characters of the running title").
 std::string Fitted(Converter& c, const std::string& utf8, size_t room, int line,
                    std::string_view what, const std::string& where) {
-  const size_t length = Chars(utf8).size();
+  const size_t length = Utf8Chars(utf8).size();
   if (length <= room) return utf8;
   const std::string out = ShortenedName(room, utf8);
   Warn(c, line,
@@ -1331,7 +1317,7 @@ void NameSections(Converter& c, bool verbose) {
       "the " + std::to_string(room) + " a menu of " + std::to_string(count) + " sections shows";
   std::vector<PlannedSection*> too_long;
   for (PlannedSection& s : c.sections) {
-    if (Chars(s.name).size() > room) too_long.push_back(&s);
+    if (Utf8Chars(s.name).size() > room) too_long.push_back(&s);
   }
   if (verbose || too_long.size() <= 1) {
     for (PlannedSection* s : too_long) s->name = Fitted(c, s->name, room, s->line, s->what, where);
@@ -1395,17 +1381,9 @@ int MarginOf(const FrontMatter& fm) {
 void NoteFirstSeen(Converter& c, const std::vector<std::string_view>& lines) {
   for (size_t l = 0; l < lines.size(); ++l) {
     int column = 0;
-    for (size_t i = 0; i < lines[l].size();) {
-      const Utf8Char u = DecodeUtf8(lines[l], i);
-      ++column;
-      if (u.length == 0) {
-        c.first_seen.emplace(U'\uFFFD', SeenAt{static_cast<int>(l + 1), column});
-        ++i;
-        continue;
-      }
-      c.first_seen.emplace(u.code_point, SeenAt{static_cast<int>(l + 1), column});
-      i += u.length;
-    }
+    ForEachUtf8Char(lines[l], [&](char32_t ch) {
+      c.first_seen.emplace(ch, SeenAt{static_cast<int>(l + 1), ++column});
+    });
   }
 }
 

@@ -37,13 +37,7 @@ std::u32string ComposedText(std::string_view utf8) {
                                     ? std::string_view(reinterpret_cast<const char*>(composed),
                                                        static_cast<size_t>(length))
                                     : utf8;  // not UTF-8 throughout: the characters as they stand
-  std::u32string out;
-  for (size_t i = 0; i < text.size();) {
-    const Utf8Char u = DecodeUtf8(text, i);
-    out.push_back(u.length == 0 ? U'\uFFFD' : u.code_point);
-    i += std::max<size_t>(u.length, 1);
-  }
-  return out;
+  return Utf8Chars(text);
 }
 
 std::u32string WithoutMarks(char32_t ch) {

@@ -35,4 +35,10 @@ Utf8Char DecodeUtf8(std::string_view text, size_t position) {
   return {cp, length};
 }
 
+std::u32string Utf8Chars(std::string_view text) {
+  std::u32string out;
+  ForEachUtf8Char(text, [&](char32_t ch) { out.push_back(ch); });
+  return out;
+}
+
 }  // namespace makebook

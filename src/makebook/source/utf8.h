@@ -28,6 +28,20 @@ struct Utf8Char {
 };
 Utf8Char DecodeUtf8(std::string_view text, size_t position);
 
+// Calls visit(ch) for every character of a UTF-8 text in turn, U+FFFD for
+// each byte that begins no UTF-8 character.
+template <typename Visit>
+void ForEachUtf8Char(std::string_view text, Visit visit) {
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Char u = DecodeUtf8(text, i);
+    visit(u.length == 0 ? U'\uFFFD' : u.code_point);
+    i += u.length == 0 ? 1 : u.length;
+  }
+}
+
+// The characters of a UTF-8 text, as ForEachUtf8Char reads them.
+std::u32string Utf8Chars(std::string_view text);
+
 // Code point to UTF-8, and code page 437 text shown in UTF-8 (0x00 as a
 // space, for printing).
 using codepage::AppendUtf8;
