@@ -737,19 +737,31 @@ TEST(MarkdownTest, PartsOfALongerTextEndAtABlock) {
   }
 }
 
+// A Markdown text, the lines of its book's text and makebook's messages;
+// the book is made.
+struct LaidOutCase {
+  const char* name;
+  std::string markdown;
+  MarkdownOptions options;
+  std::vector<std::string> lines;
+  std::vector<std::string> messages;
+};
+
+void CheckLaidOut(const LaidOutCase& c) {
+  SCOPED_TRACE(c.name);
+  EXPECT_EQ(TextLines(c.markdown, c.options), c.lines);
+  const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, c.options);
+  EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
+  EXPECT_FALSE(built.compilation.block.empty());
+}
+
 // A character without a glyph: a letter loses its accents, a symbol or an
 // emoji is left out (with the blank before or after it), a letter that has
 // no plain form shows as "?"; each kind is told once, at its first place.
 TEST(MarkdownTest, CharactersWithoutAGlyph) {
   const std::string left_out = " has no glyph in code page 437 and is left out";
   const std::string as_mark = " has no glyph in code page 437 and is shown as \"?\"";
-  const struct {
-    const char* name;
-    std::string markdown;
-    MarkdownOptions options;
-    std::vector<std::string> lines;
-    std::vector<std::string> messages;
-  } cases[] = {
+  const LaidOutCase cases[] = {
       {"accents come off the letters that lack them, the others stay",
        "Dvořák, Šimon, Nguyễn, Zoë and Ångström\n",
        {},
@@ -807,13 +819,7 @@ TEST(MarkdownTest, CharactersWithoutAGlyph) {
        {"a?z"},
        {"book:1:2: warning: \"\xEF\xBF\xBD\" (U+FFFD)" + as_mark}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(TextLines(c.markdown, c.options), c.lines);
-    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, c.options);
-    EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
-    EXPECT_FALSE(built.compilation.block.empty());
-  }
+  for (const LaidOutCase& c : cases) CheckLaidOut(c);
 }
 
 TEST(MarkdownTest, ANameWithoutItsEmoji) {
@@ -951,13 +957,7 @@ TEST(MarkdownTest, LinesThatTheSourceWouldReadOtherwise) {
 // compiles.
 TEST(MarkdownTest, MarkersOfOtherLinesTakeTheirPlainForms) {
   const std::string smile = "\"☺\" (U+263A) has no glyph in code page 437 and is left out";
-  const struct {
-    const char* name;
-    std::string markdown;
-    MarkdownOptions options;
-    std::vector<std::string> lines;
-    std::vector<std::string> messages;
-  } cases[] = {
+  const LaidOutCase cases[] = {
       {"a line starting with an arrow", "← back\n", {}, {"<- back"}, {}},
       {"an arrow after a hard break", "a\\\n← b\n", {}, {"a", "<- b"}, {}},
       {"an arrow wrapped to the start of a line",
@@ -973,13 +973,7 @@ TEST(MarkdownTest, MarkersOfOtherLinesTakeTheirPlainForms) {
        {"aaaa bbbb cccc dddd", "x eeee"},
        {"book:1:21: warning: " + smile}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(TextLines(c.markdown, c.options), c.lines);
-    const makebook::MarkdownCompilation built = CompileMarkdown(c.markdown, c.options);
-    EXPECT_EQ(Messages(built.compilation.diagnostics), c.messages);
-    EXPECT_FALSE(built.compilation.block.empty());
-  }
+  for (const LaidOutCase& c : cases) CheckLaidOut(c);
 }
 
 // What the book program writes to a file or a printer holds no control byte
