@@ -613,19 +613,13 @@ Emphasis EnterInline(Converter& c, cmark_node* n, Emphasis e, Cells& out) {
   }
 }
 
-// Whether the cells from start on show nothing but blanks.
-bool ShowNothing(const Cells& cells, size_t start) {
-  return std::all_of(cells.begin() + static_cast<std::ptrdiff_t>(start), cells.end(),
-                     [](const Cell& cell) { return cell.ch == U' ' || cell.ch == U'\n'; });
-}
-
 // A link whose text shows nothing in the book (only emoji, say) shows its
 // title instead, as a pointer shows it in a browser; with no title it is
 // left out, note and all.
 // Blanks at the start and end of a link's text are the text's around it,
 // the one at the end after its note: "[ Docs ](x)and" reads "Docs[1] and".
 void EndLink(Converter& c, cmark_node* link, Emphasis e, Cells& out, size_t start) {
-  if (ShowNothing(out, start)) {
+  if (!ShowsText(out, start)) {
     const std::string_view title = cmark_node_get_title(link) ? cmark_node_get_title(link) : "";
     if (Strip(title).empty()) return;
     AddText(c, title, NamesAnchor(link) ? e : Emphasis::kUnderline, LineOf(c, link), out);
@@ -965,7 +959,7 @@ void LayOutQuote(Converter& c, cmark_node* quote) {
 void LayOutParagraph(Converter& c, cmark_node* paragraph) {
   if (cmark_node_get_start_line(paragraph) > 0) c.block_line = cmark_node_get_start_line(paragraph);
   const Cells cells = InlineCells(c, paragraph);
-  if (ShowNothing(cells, 0)) return;
+  if (!ShowsText(cells)) return;
   StartBlock(c, paragraph);
   EmitWrapped(c, cells);
   EndBlock(c);

@@ -144,12 +144,8 @@ size_t CutWords(const Rows& rows, const std::vector<size_t>& widths) {
   return cut;
 }
 
-bool Shows(const Cells& cells) {
-  return std::ranges::any_of(cells, [](const Cell& c) { return !IsBlank(c) && !IsBreak(c); });
-}
-
 bool RowShows(const std::vector<Cells>& row) {
-  return std::ranges::any_of(row, Shows);
+  return std::ranges::any_of(row, [](const Cells& cells) { return ShowsText(cells); });
 }
 
 // The rows of a table as a table of one column. With a header and a body
@@ -164,13 +160,13 @@ Rows Stacked(const Rows& rows, bool header) {
     Cells lines;
     for (size_t k = 0; k < rows[r].size(); ++k) {
       const Cells& value = rows[r][k];
-      if (!Shows(value)) continue;
+      if (!ShowsText(value)) continue;
       if (!labelled) {
         out.push_back({value});
         continue;
       }
       if (!lines.empty()) lines.push_back(Cell{U'\n'});
-      if (k < rows[0].size() && Shows(rows[0][k])) {
+      if (k < rows[0].size() && ShowsText(rows[0][k])) {
         lines.insert(lines.end(), rows[0][k].begin(), rows[0][k].end());
         lines.push_back(Cell{U':'});
         lines.push_back(Cell{});
@@ -252,6 +248,11 @@ std::vector<Cells> DrawnTable(const Rows& rows, const std::vector<Align>& aligns
 }
 
 }  // namespace
+
+bool ShowsText(const Cells& cells, size_t from) {
+  return std::any_of(cells.begin() + static_cast<std::ptrdiff_t>(std::min(from, cells.size())),
+                     cells.end(), [](const Cell& c) { return !IsBlank(c) && !IsBreak(c); });
+}
 
 Cells PlainCells(std::u32string_view text, Emphasis emphasis) {
   Cells out;

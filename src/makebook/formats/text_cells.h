@@ -23,6 +23,9 @@ using Cells = std::vector<Cell>;
 
 Cells PlainCells(std::u32string_view text, Emphasis emphasis = Emphasis::kNone);
 
+// Whether the cells from `from` on show anything but blanks and line breaks.
+bool ShowsText(const Cells& cells, size_t from = 0);
+
 // Breaks cells into lines of at most width columns at blanks (and at the
 // forced breaks); a word longer than the width is cut. Blanks at the start
 // and end of a line are dropped. Always at least one line.
