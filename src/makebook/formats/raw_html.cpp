@@ -226,18 +226,23 @@ void ReplaceRawHtml(cmark_node* document, std::vector<Diagnostic>& diagnostics) 
 namespace raw_html {
 namespace {
 
-// The anchors among the inlines of a node, which shows text when anything
-// but tags, blanks and soft breaks stands among them.
-Anchors AnchorsAmongInlines(cmark_node* parent) {
-  Anchors out;
+// Whether the inlines of a node are nothing but tags, blanks and soft breaks.
+bool OnlyTags(cmark_node* parent) {
   for (cmark_node* k = cmark_node_first_child(parent); k; k = cmark_node_next(k)) {
-    if (TypeOf(k) == CMARK_NODE_HTML_INLINE) {
-      const std::vector<std::string> names = AnchorsOf(Literal(k)).names;
-      out.names.insert(out.names.end(), names.begin(), names.end());
-    } else if (TypeOf(k) != CMARK_NODE_SOFTBREAK &&
-               !(TypeOf(k) == CMARK_NODE_TEXT && IsBlank(Literal(k)))) {
-      out.shows_text = true;
-    }
+    const bool blank =
+        TypeOf(k) == CMARK_NODE_SOFTBREAK || (TypeOf(k) == CMARK_NODE_TEXT && IsBlank(Literal(k)));
+    if (!blank && TypeOf(k) != CMARK_NODE_HTML_INLINE) return false;
+  }
+  return true;
+}
+
+// The names of the anchors among the inlines of a node.
+std::vector<std::string> AnchorsAmongInlines(cmark_node* parent) {
+  std::vector<std::string> out;
+  for (cmark_node* k = cmark_node_first_child(parent); k; k = cmark_node_next(k)) {
+    if (TypeOf(k) != CMARK_NODE_HTML_INLINE) continue;
+    const std::vector<std::string> names = AnchorsOf(Literal(k)).names;
+    out.insert(out.end(), names.begin(), names.end());
   }
   return out;
 }
@@ -247,9 +252,8 @@ Anchors AnchorsAmongInlines(cmark_node* parent) {
 // its line is one). Any other block shows text.
 Anchors AnchorsOfBlock(cmark_node* block) {
   if (TypeOf(block) == CMARK_NODE_HTML_BLOCK) return AnchorsOf(Literal(block));
-  Anchors out = AnchorsAmongInlines(block);
-  out.shows_text = out.shows_text || TypeOf(block) != CMARK_NODE_PARAGRAPH;
-  return out;
+  if (TypeOf(block) != CMARK_NODE_PARAGRAPH || !OnlyTags(block)) return {{}, true};
+  return {AnchorsAmongInlines(block), false};
 }
 
 }  // namespace
@@ -261,7 +265,7 @@ std::map<cmark_node*, std::vector<std::string>> HeadingAnchorNames(cmark_node* d
   for (cmark_node* n = cmark_node_first_child(document); n; n = cmark_node_next(n)) {
     if (raw_html::TypeOf(n) == CMARK_NODE_HEADING) {
       std::vector<std::string> names = std::move(before);
-      const std::vector<std::string> inside = raw_html::AnchorsAmongInlines(n).names;
+      const std::vector<std::string> inside = raw_html::AnchorsAmongInlines(n);
       names.insert(names.end(), inside.begin(), inside.end());
       if (!names.empty()) out[n] = std::move(names);
       before.clear();
