@@ -321,13 +321,14 @@ std::optional<std::u32string> NearestForm(const Converter& c, char32_t ch) {
 int ColumnOf(Converter& c, int line, char32_t ch, size_t k) {
   if (line < 1 || static_cast<size_t>(line) > c.source_lines.size()) return 0;
   const auto [at, first_time] = c.columns.try_emplace(line);
+  std::map<char32_t, std::vector<int>>& of_line = at->second;
   if (first_time) {
     const std::string_view text = c.source_lines[static_cast<size_t>(line) - 1];
     int column = 0;
-    ForEachUtf8Char(text, [&](char32_t seen) { at->second[seen].push_back(++column); });
+    ForEachUtf8Char(text, [&](char32_t seen) { of_line[seen].push_back(++column); });
   }
-  const auto columns = at->second.find(ch);
-  return columns != at->second.end() && k < columns->second.size() ? columns->second[k] : 0;
+  const auto columns = of_line.find(ch);
+  return columns != of_line.end() && k < columns->second.size() ? columns->second[k] : 0;
 }
 
 // Where a character without a glyph stands: for a directive's argument the
